@@ -1,0 +1,13 @@
+#include "app/entry.h"
+#include "platform/pc.h"
+#ifdef MW_HAVE_SDL
+#include "platform/sdl_backend.h"
+#endif
+
+int main(int argc, char **argv)
+{
+#ifdef MW_HAVE_SDL
+    PC_RegisterSdlBackend();
+#endif
+    MW_Main(argc, argv);
+}

@@ -1,0 +1,18 @@
+// Display, drawing page, text, pictures and icons.
+#pragma once
+
+#include <cstdint>
+
+extern bool DR_Started;
+extern uint8_t DR_Busy;
+extern uint8_t DR_PointerHideCount;
+
+void DR_Startup();
+void DR_Shutdown();
+void DR_HidePointer();
+void DR_ShowPointer();
+void DR_UpdateScreen();
+
+// Background picture and icons of the database.
+void ReadBackground();
+void ReadIcons();

@@ -1,0 +1,4 @@
+// The game's screens and dialogs.
+#pragma once
+
+void RunMainMenu();

@@ -1,0 +1,72 @@
+// Library base: memory, chance, start-up and shut-down of the managers, and
+// the one way out of the program (LB_Quit).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// ---------------------------------------------------------------------------
+// Memory. The program's own records come from a modelled heap with a fixed
+// budget, like the conventional memory of the PC the game was designed for.
+// Every block costs its size rounded up to 16 bytes plus a 16-byte header,
+// as a paragraph-based DOS heap does. Allocations of 0 bytes fail like an
+// exhausted memory.
+
+enum : uint32_t {
+    LB_DEFAULT_MEMORY = 532480,  // 520 KB: a 640 KB PC with DOS and the program loaded
+};
+
+void *LB_Alloc(size_t size);           // null when the memory cannot give it
+void *LB_Calloc(size_t size);          // zero-filled
+void *LB_Realloc(void *block, size_t size);  // null on failure (the block is kept)
+void LB_Free(void *block);             // null is ignored
+char *LB_StrDup(const char *text);     // null on failure
+uint32_t LB_FreeMemory();              // bytes the memory can still give
+uint32_t LB_BlockCost(size_t size);    // what one block of `size` bytes takes
+
+// The budget: LB_DEFAULT_MEMORY, or MW_MEMORY (bytes) from the environment,
+// read at the first allocation or query. Tests set it directly.
+void LB_SetMemoryBudget(uint32_t bytes);
+uint32_t LB_MemoryBudget();
+// Makes the n-th allocation from now fail (1 = the next one); 0 turns it off.
+void LB_FailAllocation(int n);
+// Walks every block and checks the guard words around it: 0 when the heap
+// is sound, a negative status naming the first damage found otherwise.
+int LB_HeapWalk();
+// Releases every block (tests and fuzz targets start each case afresh).
+void LB_FreeAll();
+size_t LB_BlockCount();
+
+// ---------------------------------------------------------------------------
+// Chance: the classic C library generator, draws 0 to 32767.
+
+void LB_Srand(uint32_t seed);
+int LB_Rand();
+// A draw scaled to n outcomes: R * n / 32768 (integer division).
+int LB_RandomBelow(int n);
+
+// ---------------------------------------------------------------------------
+// Start-up, shut-down and fatal errors
+
+extern bool LB_Started;
+extern bool LB_Quitting;
+extern bool LB_InCriticalError;
+extern void *LB_EmergencyReserve;
+// The guard area that a write through a null pointer would hit, and the copy
+// of it taken at start-up.
+extern uint8_t LB_NullGuardArea[32];
+extern uint8_t LB_NullGuard[32];
+
+void LB_Startup();
+void LB_Shutdown();
+[[noreturn]] void LB_Quit(const char *format, ...) __attribute__((format(printf, 1, 2)));
+void LB_HeapCheck();
+int LB_CtrlBreak();
+
+// The stored exit screen: a 7-byte header (0xFD, segment 0xB800, offset 0,
+// length 4000) and the 80 x 25 cells of character and attribute.
+enum { LB_EXIT_SCREEN_HEADER = 7 };
+const uint8_t *LB_ExitScreen();
+
+// Called during LB_Shutdown before the managers stop (tests only).
+extern void (*LBL_ShutdownTestHook)();

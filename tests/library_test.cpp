@@ -1,0 +1,192 @@
+// Fatal errors, the normal end and the heap check, run inside the test with
+// the program's exit turned into an exception.
+#include "app/entry.h"
+#include "platform/pc.h"
+#include "system/lb.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
+
+namespace {
+
+class Library : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        PC_Startup();
+        PC_SetExitHook(PC_ThrowOnExit);
+        LB_FreeAll();
+        LB_SetMemoryBudget(LB_DEFAULT_MEMORY);
+        LB_Quitting = false;
+        LB_Started = false;
+        LB_EmergencyReserve = nullptr;
+        LBL_ShutdownTestHook = nullptr;
+        shutdowns = 0;
+        PC_TextModeReset();
+    }
+    void TearDown() override
+    {
+        LBL_ShutdownTestHook = nullptr;
+        PC_SetExitHook(nullptr);
+        std::memset(switchOn, 0, sizeof switchOn);
+        LB_Quitting = false;
+        LB_FreeAll();
+    }
+
+    // Runs `body` and returns the exit code it ended with, keeping stderr.
+    template <typename F> int ExitCodeOf(F body, std::string &err)
+    {
+        ::testing::internal::CaptureStderr();
+        int code = -1;
+        try {
+            body();
+        } catch (const PC_ExitRequest &e) {
+            code = e.code;
+        }
+        err = ::testing::internal::GetCapturedStderr();
+        return code;
+    }
+
+    static inline int shutdowns = 0;
+    static inline char argument[32];
+};
+
+TEST_F(Library, FatalMessageIsFormattedBeforeTheShutDown)
+{
+    std::strcpy(argument, "before");
+    LBL_ShutdownTestHook = [] {
+        shutdowns++;
+        std::strcpy(argument, "after");
+    };
+    std::string err;
+    EXPECT_EQ(ExitCodeOf([] { LB_Quit("DB_ReadQuestion: Question #%d has %s", 7, argument); }, err), 1);
+    EXPECT_EQ(err, "\nDB_ReadQuestion: Question #7 has before\n");
+    EXPECT_EQ(shutdowns, 1);
+    EXPECT_TRUE(LB_Quitting);
+    EXPECT_FALSE(PC_TextScreenWritten());
+}
+
+TEST_F(Library, SecondFatalDuringShutDownPrintsItsOwnMessageOnly)
+{
+    LBL_ShutdownTestHook = [] {
+        shutdowns++;
+        LB_Quit("second: %d", 2);
+    };
+    std::string err;
+    EXPECT_EQ(ExitCodeOf([] { LB_Quit("first"); }, err), 1);
+    EXPECT_EQ(err, "\nsecond: 2\n");
+    EXPECT_EQ(shutdowns, 1);
+}
+
+TEST_F(Library, NormalQuitDuringFatalQuitExitsWithOneAndNoScreen)
+{
+    LB_Quitting = true;
+    std::string err;
+    EXPECT_EQ(ExitCodeOf([] { LB_Quit(nullptr); }, err), 1);
+    EXPECT_EQ(err, "");
+    EXPECT_FALSE(PC_TextScreenWritten());
+}
+
+TEST_F(Library, NormalQuitWritesTheExitScreen)
+{
+    LBL_ShutdownTestHook = [] { shutdowns++; };
+    LB_EmergencyReserve = LB_Alloc(4096);
+    std::string err;
+    EXPECT_EQ(ExitCodeOf([] { LB_Quit(nullptr); }, err), 0);
+    EXPECT_EQ(shutdowns, 1);
+    EXPECT_EQ(LB_EmergencyReserve, nullptr);
+    ASSERT_TRUE(PC_TextScreenWritten());
+    EXPECT_EQ(std::memcmp(PC_TextMemory(), LB_ExitScreen() + LB_EXIT_SCREEN_HEADER, 4000), 0);
+}
+
+TEST_F(Library, ExitScreenLayout)
+{
+    const uint8_t *s = LB_ExitScreen();
+    const uint8_t header[7] = {0xFD, 0x00, 0xB8, 0x00, 0x00, 0xA0, 0x0F};
+    EXPECT_EQ(std::memcmp(s, header, 7), 0);
+    auto attr = [&](int col, int row) { return s[7 + (row * 80 + col) * 2 + 1]; };
+    EXPECT_EQ(attr(27, 0), 0x3F);
+    EXPECT_EQ(attr(53, 2), 0x3F);
+    EXPECT_EQ(attr(26, 1), 0x07);   // beside the title panel
+    EXPECT_EQ(attr(0, 24), 0x07);
+    EXPECT_EQ(attr(1, 5), 0x3F);
+    EXPECT_EQ(attr(77, 19), 0x3F);
+    EXPECT_EQ(attr(0, 10), 0x0F);
+    EXPECT_EQ(attr(78, 10), 0x01);  // shadow
+    EXPECT_EQ(attr(40, 20), 0x01);
+}
+
+TEST_F(Library, MemoryShortfallInK)
+{
+    // With 300000 bytes free the test block is 40000 bytes short: 41K.
+    LB_SetMemoryBudget(300000 + LB_BlockCost(4096));
+    std::string err;
+    EXPECT_EQ(ExitCodeOf([] { LB_Startup(); }, err), 1);
+    EXPECT_EQ(err, "\nSorry, but you need about 41K more free main memory to run Mindwick.\n\n");
+}
+
+TEST_F(Library, NoRoomForTheReserve)
+{
+    LB_SetMemoryBudget(1000);
+    std::string err;
+    EXPECT_EQ(ExitCodeOf([] { LB_Startup(); }, err), 1);
+    EXPECT_EQ(err, "\nNo memory!\n");
+}
+
+TEST_F(Library, HeapCheckFindsDamage)
+{
+    std::string err;
+    LB_HeapCheck();  // off: nothing is checked
+    switchOn[SW_HEAP] = 1;
+    std::memcpy(LB_NullGuard, LB_NullGuardArea, 32);
+    LB_HeapCheck();
+
+    LB_NullGuardArea[3] ^= 0xFF;
+    EXPECT_EQ(ExitCodeOf([] { LB_HeapCheck(); }, err), 1);
+    EXPECT_EQ(err, "\nLB_HeapCheck: Null pointer assignment detected\n");
+    LB_NullGuardArea[3] ^= 0xFF;
+    LB_Quitting = false;
+
+    char *block = static_cast<char *>(LB_Alloc(10));
+    block[10] = 'x';  // one byte past its end
+    EXPECT_EQ(ExitCodeOf([] { LB_HeapCheck(); }, err), 1);
+    EXPECT_EQ(err, "\nLB_HeapCheck: Heap check failed (on fill) #-2\n");
+    block[10] = static_cast<char>(0xAA);
+}
+
+TEST(Memory, BudgetAndFailures)
+{
+    LB_FreeAll();
+    LB_SetMemoryBudget(1000);
+    EXPECT_EQ(LB_FreeMemory(), 1000u);
+    EXPECT_EQ(LB_Alloc(0), nullptr);  // an empty allocation fails
+    void *a = LB_Alloc(100);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(LB_FreeMemory(), 1000u - 128u);  // 112 rounded up plus the 16-byte header
+    EXPECT_EQ(LB_Alloc(900), nullptr);
+    LB_FailAllocation(2);
+    void *b = LB_Alloc(10);
+    EXPECT_NE(b, nullptr);
+    EXPECT_EQ(LB_Alloc(10), nullptr);
+    void *c = LB_Realloc(b, 200);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(LB_FreeMemory(), 1000u - 128u - 224u);
+    EXPECT_EQ(LB_HeapWalk(), 0);
+    LB_Free(a);
+    LB_Free(c);
+    EXPECT_EQ(LB_FreeMemory(), 1000u);
+    EXPECT_EQ(LB_BlockCount(), 0u);
+    LB_SetMemoryBudget(LB_DEFAULT_MEMORY);
+}
+
+TEST(Random, ClassicGeneratorSequence)
+{
+    LB_Srand(1);
+    const int expected[] = {16838, 5758, 10113, 17515, 31051};
+    for (int v : expected)
+        EXPECT_EQ(LB_Rand(), v);
+    LB_Srand(1);
+    EXPECT_EQ(LB_RandomBelow(4), 16838 * 4 / 32768);
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+// Shared helpers for the tests: running the real programs, temporary folders,
+// small databases built byte by byte.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct RunResult {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs `program` with `args` in `dir`, with the extra environment variables
+// (the headless backend is always selected). Standard input is empty.
+RunResult RunProgram(const std::string &program, const std::vector<std::string> &args,
+                     const std::string &dir,
+                     const std::vector<std::pair<std::string, std::string>> &env = {});
+
+// A fresh empty folder under the system's temporary folder, removed with the object.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir &) = delete;
+    TempDir &operator=(const TempDir &) = delete;
+    const std::string &path() const { return path_; }
+    std::string file(const std::string &name) const { return path_ + "/" + name; }
+    void write(const std::string &name, const std::vector<uint8_t> &bytes) const;
+    void write(const std::string &name, const std::string &text) const;
+
+private:
+    std::string path_;
+};
+
+std::vector<uint8_t> ReadBytes(const std::string &path);
+
+// The smallest sound database: one subject "Things", one question
+// "What is it?" whose only answer is "It.", one browse word.
+std::vector<uint8_t> MinimalDatabase();
