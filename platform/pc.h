@@ -83,6 +83,11 @@ void PC_EnableInterrupts();
 void PC_RestoreInterrupts(bool previouslyEnabled);
 bool PC_InterruptsEnabled();
 
+// The user closed the window: a request to quit, which the program takes
+// like its own Quit command. Cleared when read.
+void PC_RequestQuit();
+bool PC_TakeQuitRequest();
+
 // Ctrl-Break / Ctrl-C: the handler returns nonzero to let the program go on.
 // With no handler installed, Ctrl-C ends the program as usual.
 using PC_BreakHandler = int (*)();

@@ -24,6 +24,7 @@ PC_BreakHandler breakHandler = nullptr;
 volatile std::sig_atomic_t breakPressed = 0;
 
 PC_ExitHook exitHook = nullptr;
+bool quitRequested = false;
 
 uint64_t HostMicros()
 {
@@ -142,6 +143,18 @@ void PC_RestoreInterrupts(bool previouslyEnabled)
 bool PC_InterruptsEnabled()
 {
     return interruptsEnabled;
+}
+
+void PC_RequestQuit()
+{
+    quitRequested = true;
+}
+
+bool PC_TakeQuitRequest()
+{
+    bool was = quitRequested;
+    quitRequested = false;
+    return was;
 }
 
 void PC_SetBreakHandler(PC_BreakHandler handler)

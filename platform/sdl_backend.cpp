@@ -2,58 +2,34 @@
 // mouse, audio for the speaker and the host's monotonic clock.
 #include "platform/pc.h"
 #include "platform/sdl_backend.h"
-
-#include <SDL.h>
+#include "platform/sdl_internal.h"
 
 namespace {
 
-SDL_Window *window = nullptr;
-bool videoStarted = false;
-
 bool SdlOpenDisplay()
 {
-    if (window)
-        return true;
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl-C belongs to the program
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        return false;
-    videoStarted = true;
-    window = SDL_CreateWindow("Mindwick", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480,
-                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!window) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        videoStarted = false;
-        return false;
-    }
-    return true;
-}
-
-void SdlCloseDisplay()
-{
-    if (window)
-        SDL_DestroyWindow(window);
-    window = nullptr;
-    if (videoStarted)
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    videoStarted = false;
+    return SDLV_Open();
 }
 
 void SdlPump()
 {
-    if (!videoStarted)
+    if (!SDL_WasInit(SDL_INIT_VIDEO))
         return;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (!SDLV_HandleEvent(e))
+            SDLI_HandleEvent(e);
     }
 }
 
 void SdlWait(uint64_t microseconds)
 {
-    if (!videoStarted) {
-        SDL_Delay(static_cast<Uint32>((microseconds + 999) / 1000));
+    int ms = static_cast<int>((microseconds + 999) / 1000);
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+        SDL_Delay(static_cast<Uint32>(ms));
         return;
     }
-    int ms = static_cast<int>((microseconds + 999) / 1000);
     SDL_WaitEventTimeout(nullptr, ms);
 }
 
@@ -65,10 +41,8 @@ uint64_t SdlNow()
     return static_cast<uint64_t>(ticks / freq * 1000000 + (ticks % freq) * 1000000 / freq);
 }
 
-void SdlPresent() {}
-
 const PC_Backend kSdl = {
-    "sdl", SdlOpenDisplay, SdlCloseDisplay, SdlPump, SdlWait, SdlNow, SdlPresent,
+    "sdl", SdlOpenDisplay, SDLV_Close, SdlPump, SdlWait, SdlNow, SDLV_Present,
 };
 
 }  // namespace
