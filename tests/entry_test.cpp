@@ -1,6 +1,6 @@
 // The program as a process: banner, command line, choice of database, normal
 // and fatal ends.
-#include "tests/support.h"
+#include "tests/support/support.h"
 
 #include <algorithm>
 

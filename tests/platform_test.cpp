@@ -1,6 +1,6 @@
 // The machine's file services, clock and text screen.
 #include "platform/pc.h"
-#include "tests/support.h"
+#include "tests/support/support.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

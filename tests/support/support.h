@@ -1,4 +1,4 @@
-// Shared helpers for the tests: running the real programs, temporary folders,
+// Shared helpers for the tests and benchmarks: running the real programs, temporary folders,
 // small databases built byte by byte.
 #pragma once
 
