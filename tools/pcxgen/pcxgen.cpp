@@ -37,8 +37,8 @@
 //   crescent C cx cy rx ry dx dy    the disc without the same disc moved by dx, dy
 //   poly C x y x y x y ...
 //   line C width x0 y0 x1 y1
-//   stars SEED COUNT RAMP x0 y0 x1 y1    single pixels in the ramp's colours; the
-//                                   first colour's stars get a small cross
+//   stars SEED COUNT RAMP x0 y0 x1 y1    single pixels in the ramp's colours; a
+//                                   third of the first colour's get a small cross
 //   book C x y w h                  a book's spine, standing (or lying when wider
 //                                   than tall): outline, shading, gilt bands
 //   picture NAME                    followed by rows of colour characters
@@ -312,6 +312,14 @@ private:
         return v;
     }
 
+    int Scale(const std::string &s)
+    {
+        int v = Positive(s);
+        if (v > 16)
+            Fail(at_, "a scale is 1 to 16");
+        return v;
+    }
+
     int Colour(const std::string &s, bool allowTransparent = false)
     {
         int c = s.size() == 1 ? art::ColourOfChar(s[0]) : art::kNoColour;
@@ -378,8 +386,9 @@ private:
         } else if (cmd == "rect") {
             Need(w, 6, "rect C x0 y0 x1 y1");
             int c = Colour(a[1]);
-            for (int y = Number(a[3]); y < Number(a[5]); y++)
-                for (int x = Number(a[2]); x < Number(a[4]); x++)
+            int x0 = Number(a[2]), y0 = Number(a[3]), x1 = Number(a[4]), y1 = Number(a[5]);
+            for (int y = std::max(y0, 0); y < std::min(y1, kHeight); y++)
+                for (int x = std::max(x0, 0); x < std::min(x1, kWidth); x++)
                     Plot(x, y, c);
         } else if (cmd == "gradient") {
             if (a.size() != 6 && !(a.size() == 7 && a[6] == "across"))
@@ -389,8 +398,8 @@ private:
             bool across = a.size() == 7;
             if (x1 <= x0 || y1 <= y0)
                 Fail(at_, "empty rectangle");
-            for (int y = y0; y < y1; y++)
-                for (int x = x0; x < x1; x++) {
+            for (int y = std::max(y0, 0); y < std::min(y1, kHeight); y++)
+                for (int x = std::max(x0, 0); x < std::min(x1, kWidth); x++) {
                     double t = across ? (x - x0 + 0.5) / (x1 - x0) : (y - y0 + 0.5) / (y1 - y0);
                     Plot(x, y, RampColour(r, t, x, y));
                 }
@@ -398,8 +407,8 @@ private:
             Need(w, 6, "radial RAMP cx cy rx ry");
             Ramp r = MakeRamp(a[1]);
             int cx = Number(a[2]), cy = Number(a[3]), rx = Positive(a[4]), ry = Positive(a[5]);
-            for (int y = cy - ry; y <= cy + ry; y++)
-                for (int x = cx - rx; x <= cx + rx; x++) {
+            for (int y = std::max(cy - ry, 0); y <= std::min(cy + ry, kHeight - 1); y++)
+                for (int x = std::max(cx - rx, 0); x <= std::min(cx + rx, kWidth - 1); x++) {
                     double dx = double(x - cx) / rx, dy = double(y - cy) / ry;
                     double t = std::sqrt(dx * dx + dy * dy);
                     if (t <= 1.0)
@@ -414,8 +423,8 @@ private:
             int c = Colour(a[1]);
             int cx = Number(a[2]), cy = Number(a[3]), rx = Positive(a[4]), ry = Positive(a[5]);
             int dx = crescent ? Number(a[6]) : 0, dy = crescent ? Number(a[7]) : 0;
-            for (int y = cy - ry; y <= cy + ry; y++)
-                for (int x = cx - rx; x <= cx + rx; x++)
+            for (int y = std::max(cy - ry, 0); y <= std::min(cy + ry, kHeight - 1); y++)
+                for (int x = std::max(cx - rx, 0); x <= std::min(cx + rx, kWidth - 1); x++)
                     if (InEllipse(x, y, cx, cy, rx, ry) &&
                         !(crescent && InEllipse(x, y, cx + dx, cy + dy, rx, ry)))
                         Plot(x, y, c);
@@ -445,7 +454,7 @@ private:
             auto found = pictures_.find(a[1]);
             if (found == pictures_.end())
                 Fail(at_, "no picture named \"" + a[1] + "\" before this line");
-            int scale = a.size() == 5 ? Positive(a[4]) : 1;
+            int scale = a.size() == 5 ? Scale(a[4]) : 1;
             const Picture &pic = found->second;
             int x0 = Number(a[2]), y0 = Number(a[3]);
             for (size_t y = 0; y < pic.rows.size(); y++)
@@ -459,8 +468,9 @@ private:
             size_t pos = text.find("$title");
             if (pos != std::string::npos)
                 text.replace(pos, 6, title_);
-            Text(MakeRamp(a[1]), Colour(a[2], true), Colour(a[3], true), Colour(a[4], true),
-                 a[5] == "c" ? -1 : Number(a[5]), Number(a[6]), Positive(a[7]), text);
+            bool centre = a[5] == "c";
+            Text(MakeRamp(a[1]), Colour(a[2], true), Colour(a[3], true), Colour(a[4], true), centre,
+                 centre ? 0 : Number(a[5]), Number(a[6]), Scale(a[7]), text);
         } else {
             Fail(at_, "unknown command \"" + cmd + "\"");
         }
@@ -471,7 +481,9 @@ private:
         double top = *std::min_element(ys.begin(), ys.end());
         double bottom = *std::max_element(ys.begin(), ys.end());
         size_t n = xs.size();
-        for (int y = static_cast<int>(std::floor(top)); y <= static_cast<int>(std::ceil(bottom)); y++) {
+        int first = std::max(static_cast<int>(std::floor(top)), 0);
+        int last = std::min(static_cast<int>(std::ceil(bottom)), kHeight - 1);
+        for (int y = first; y <= last; y++) {
             double sy = y + 0.5;
             std::vector<double> cross;
             for (size_t i = 0; i < n; i++) {
@@ -481,8 +493,8 @@ private:
             }
             std::sort(cross.begin(), cross.end());
             for (size_t k = 0; k + 1 < cross.size(); k += 2)
-                for (int x = static_cast<int>(std::ceil(cross[k] - 0.5));
-                     x <= static_cast<int>(std::floor(cross[k + 1] - 0.5)); x++)
+                for (int x = std::max(static_cast<int>(std::ceil(cross[k] - 0.5)), 0);
+                     x <= std::min(static_cast<int>(std::floor(cross[k + 1] - 0.5)), kWidth - 1); x++)
                     Plot(x, y, c);
         }
     }
@@ -490,8 +502,8 @@ private:
     void DrawLine(int c, int width, int x0, int y0, int x1, int y1)
     {
         double r = width / 2.0;
-        int left = std::min(x0, x1) - width, right = std::max(x0, x1) + width;
-        int top = std::min(y0, y1) - width, bottom = std::max(y0, y1) + width;
+        int left = std::max(std::min(x0, x1) - width, 0), right = std::min(std::max(x0, x1) + width, kWidth - 1);
+        int top = std::max(std::min(y0, y1) - width, 0), bottom = std::min(std::max(y0, y1) + width, kHeight - 1);
         double vx = x1 - x0, vy = y1 - y0, len2 = vx * vx + vy * vy;
         for (int y = top; y <= bottom; y++)
             for (int x = left; x <= right; x++) {
@@ -616,7 +628,8 @@ private:
             Fail(where, "no glyphs");
     }
 
-    void Text(const Ramp &ramp, int edge, int outline, int shadow, int x, int y, int scale, const std::string &text)
+    void Text(const Ramp &ramp, int edge, int outline, int shadow, bool centre, int x, int y, int scale,
+              const std::string &text)
     {
         if (font_.glyphs.empty())
             Fail(at_, "no font loaded (\"font FILE\")");
@@ -651,7 +664,7 @@ private:
                     inkTop = std::min(inkTop, yy);
                     inkBottom = std::max(inkBottom, yy);
                 }
-        int left = x >= 0 ? x - pad * scale : (kWidth - ink.width) / 2;
+        int left = centre ? (kWidth - ink.width) / 2 : x - pad * scale;
         int top = y - pad * scale;
         int bevel = std::max(1, scale / 3);
         for (int yy = 0; yy < ink.height + shift; yy++)
