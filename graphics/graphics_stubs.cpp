@@ -30,5 +30,6 @@ void DR_Shutdown()
 void DR_HidePointer() { DR_PointerHideCount++; }
 void DR_ShowPointer() { if (DR_PointerHideCount) DR_PointerHideCount--; }
 void DR_UpdateScreen() {}
+void DR_MovePointer(int16_t, int16_t) {}
 void ReadBackground() {}
 void ReadIcons() {}
