@@ -131,8 +131,9 @@ uint64_t endTime = 0;
 constexpr uint64_t kGraceMicros = 10000000;
 
 // A chord such as "Ctrl+Alt+Del" or "Shift+Tab" or "KP+": modifiers held
-// around one key pressed and released.
-bool ParseChord(const std::string &text, std::vector<Stroke> *strokes)
+// around one key. It takes two steps, down and up, so that the program sees
+// the modifiers held while it takes the key, however it reads the keyboard.
+bool ParseChord(const std::string &text, int line)
 {
     std::vector<Key> modifiers;
     size_t start = 0;
@@ -149,12 +150,15 @@ bool ParseChord(const std::string &text, std::vector<Stroke> *strokes)
     Key key;
     if (!LookUpKey(text.substr(start), &key))
         return false;
+    Action down{Kind::Strokes, line}, up{Kind::Strokes, line};
     for (const Key &m : modifiers)
-        strokes->push_back(Stroke{m, true, -1});
-    strokes->push_back(Stroke{key, true, -1});
-    strokes->push_back(Stroke{key, false, -1});
+        down.strokes.push_back(Stroke{m, true, -1});
+    down.strokes.push_back(Stroke{key, true, -1});
+    up.strokes.push_back(Stroke{key, false, -1});
     for (size_t i = modifiers.size(); i-- > 0;)
-        strokes->push_back(Stroke{modifiers[i], false, -1});
+        up.strokes.push_back(Stroke{modifiers[i], false, -1});
+    actions.push_back(down);
+    actions.push_back(up);
     return true;
 }
 
@@ -216,7 +220,6 @@ bool ParseType(const std::string &text, int line, std::string *error)
 {
     const char *p = text.c_str();
     while (uint32_t cp = PC_NextCodePoint(&p)) {
-        Action a{Kind::Strokes, line};
         if (cp == '\n')
             cp = '\r';
         int ch = PC_UnicodeToCp437(cp);
@@ -227,18 +230,21 @@ bool ParseType(const std::string &text, int line, std::string *error)
             return false;
         }
         if (ch < 0x80 && PC_KeyOfCharacter(static_cast<uint8_t>(ch), &code, &shift)) {
+            Action down{Kind::Strokes, line}, up{Kind::Strokes, line};
             Key shiftKey{0x2A, false};
             if (shift)
-                a.strokes.push_back(Stroke{shiftKey, true, -1});
-            a.strokes.push_back(Stroke{Key{code, false}, true, ch});
-            a.strokes.push_back(Stroke{Key{code, false}, false, -1});
+                down.strokes.push_back(Stroke{shiftKey, true, -1});
+            down.strokes.push_back(Stroke{Key{code, false}, true, ch});
+            up.strokes.push_back(Stroke{Key{code, false}, false, -1});
             if (shift)
-                a.strokes.push_back(Stroke{shiftKey, false, -1});
+                up.strokes.push_back(Stroke{shiftKey, false, -1});
+            actions.push_back(down);
+            actions.push_back(up);
         } else {
-            a.kind = Kind::Character;
+            Action a{Kind::Character, line};
             a.character = static_cast<uint8_t>(ch);
+            actions.push_back(a);
         }
-        actions.push_back(a);
     }
     return true;
 }
@@ -306,12 +312,10 @@ bool ParseLine(const std::string &raw, int line, std::string *error)
             return false;
         }
         for (size_t i = 1; i < w.size(); i++) {
-            Action a{Kind::Strokes, line};
-            if (!ParseChord(w[i], &a.strokes)) {
+            if (!ParseChord(w[i], line)) {
                 *error = "unknown key \"" + w[i] + "\"";
                 return false;
             }
-            actions.push_back(a);
         }
         return true;
     }

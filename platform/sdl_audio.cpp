@@ -17,6 +17,7 @@
 namespace {
 
 SDL_AudioDeviceID device = 0;
+bool openTried = false;
 bool paused = true;
 double sampleRate = 48000;
 
@@ -79,10 +80,37 @@ void Render(void *, Uint8 *bytes, int length)
     idle = silentSamples > sampleRate;  // a second of silence: the output may stop
 }
 
+// The audio output is opened when the speaker first sounds, so that a game
+// played without sounds never uses the audio device.
+bool OpenDevice()
+{
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return false;
+    SDL_AudioSpec want{}, have{};
+    want.freq = 48000;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 512;
+    want.callback = Render;
+    device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (!device) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    sampleRate = have.freq;
+    paused = true;
+    return true;
+}
+
 void Changed(const PC_SpeakerChange &change)
 {
-    if (!device)
-        return;
+    if (!device) {
+        if (openTried)
+            return;
+        openTried = true;
+        if (!OpenDevice())
+            return;
+    }
     SDL_LockAudioDevice(device);
     if (queueCount < kQueueSize) {
         queue[(queueHead + queueCount) % kQueueSize] = change;
@@ -114,32 +142,15 @@ void AudioService()
 
 void SDLA_Open()
 {
-    if (device)
-        return;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-        return;
-    SDL_AudioSpec want{}, have{};
-    want.freq = 48000;
-    want.format = AUDIO_S16SYS;
-    want.channels = 1;
-    want.samples = 512;
-    want.callback = Render;
-    device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-    if (!device) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return;
-    }
-    sampleRate = have.freq;
-    paused = true;
     PC_SetSpeakerSink(Changed);
     PC_AddServiceHook(AudioService);
 }
 
 void SDLA_Close()
 {
+    PC_SetSpeakerSink(nullptr);
     if (!device)
         return;
-    PC_SetSpeakerSink(nullptr);
     SDL_CloseAudioDevice(device);
     device = 0;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -107,7 +107,8 @@ bool TypesText(PcKey k)
 // A key pressed whose text may still follow.
 bool pending = false;
 PcKey pendingKey;
-// The host repeated a key: the text that comes with the repeat is dropped.
+// A key went down that takes no text from the layout (Ctrl or Alt held, a
+// repeat of the host's): the text the host sends with it is dropped.
 bool dropText = false;
 
 void FlushPending()
@@ -133,14 +134,13 @@ void SyncLocks(Uint16 mod)
 void HandleKey(const SDL_KeyboardEvent &e)
 {
     bool down = e.type == SDL_KEYDOWN;
-    if (e.repeat) {
-        dropText = down;
+    FlushPending();
+    dropText = down;
+    if (e.repeat)
         return;
-    }
     PcKey key = Translate(e.keysym.scancode);
     if (key.code == 0)
         return;
-    FlushPending();
     SyncLocks(e.keysym.mod);
     if (!down) {
         PC_KeyStroke(key.code, key.extended, false);
@@ -160,18 +160,19 @@ void HandleKey(const SDL_KeyboardEvent &e)
     }
     pending = true;
     pendingKey = key;
+    dropText = false;
 }
 
 void HandleText(const SDL_TextInputEvent &e)
 {
-    if (dropText) {
-        dropText = false;
+    if (dropText && !pending)
         return;
-    }
     const char *p = e.text;
     while (uint32_t cp = PC_NextCodePoint(&p)) {
         int ch = PC_UnicodeToCp437(cp);
         if (pending) {
+            // The first character is the key's; a character the code page
+            // does not have leaves the key without one.
             pending = false;
             PC_KeyStroke(pendingKey.code, pendingKey.extended, true, ch < 0 ? 0 : ch);
         } else if (ch > 0) {
