@@ -283,10 +283,10 @@ void Push(const Stroke &s)
     fifoCount++;
 }
 
-// Service point: held keys repeat, then every scan code waiting in the
-// controller raises a keyboard interrupt.
 }  // namespace
 
+// Service point: held keys repeat, then every scan code waiting in the
+// controller raises a keyboard interrupt.
 void PCL_KeyboardService()
 {
     if (repeating) {

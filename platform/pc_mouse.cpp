@@ -58,21 +58,6 @@ void Apply(const HostChange &c)
         handler(condition, buttons, mouseX, mouseY);
 }
 
-}  // namespace
-
-void PCL_MouseService()
-{
-    // Handlers run one after the other; a change queued meanwhile waits.
-    int count = queueCount;
-    HostChange pending[kQueueSize];
-    std::copy(queue, queue + count, pending);
-    queueCount = 0;
-    for (int i = 0; i < count; i++)
-        Apply(pending[i]);
-}
-
-namespace {
-
 void Queue(const HostChange &c)
 {
     if (!c.isButton && queueCount > 0 && !queue[queueCount - 1].isButton) {
@@ -85,6 +70,17 @@ void Queue(const HostChange &c)
 }
 
 }  // namespace
+
+void PCL_MouseService()
+{
+    // Handlers run one after the other; a change queued meanwhile waits.
+    int count = queueCount;
+    HostChange pending[kQueueSize];
+    std::copy(queue, queue + count, pending);
+    queueCount = 0;
+    for (int i = 0; i < count; i++)
+        Apply(pending[i]);
+}
 
 uint16_t PC_MouseReset(uint16_t *buttonCount)
 {

@@ -42,23 +42,6 @@ void BiosTimerInterrupt()
     PC_PokeBiosWord(PC_BDA_TIMER_COUNT + 2, static_cast<uint16_t>(count >> 16));
 }
 
-}  // namespace
-
-void PCL_TimerService()
-{
-    uint64_t now = PC_Now();
-    while (PC_TimerDueTime(delivered + 1) <= now) {
-        delivered++;
-        inTimerInterrupt = true;
-        interruptTime = PC_TimerDueTime(delivered);
-        if (PC_InterruptHandler handler = PC_GetVector(PC_INT_TIMER))
-            handler();
-        inTimerInterrupt = false;
-    }
-}
-
-namespace {
-
 void SpeakerChanged()
 {
     uint16_t now = (port61 & 3) == 3 ? divisor : 0;
@@ -76,6 +59,19 @@ void SpeakerChanged()
 }
 
 }  // namespace
+
+void PCL_TimerService()
+{
+    uint64_t now = PC_Now();
+    while (PC_TimerDueTime(delivered + 1) <= now) {
+        delivered++;
+        inTimerInterrupt = true;
+        interruptTime = PC_TimerDueTime(delivered);
+        if (PC_InterruptHandler handler = PC_GetVector(PC_INT_TIMER))
+            handler();
+        inTimerInterrupt = false;
+    }
+}
 
 uint64_t PC_TimerInterrupts()
 {
