@@ -428,12 +428,6 @@ void Execute(const Action &a)
 
 }  // namespace
 
-// Until the display adapter can write its pictures.
-__attribute__((weak)) bool PC_SaveVisiblePage(const char *)
-{
-    return false;
-}
-
 uint32_t PC_NextCodePoint(const char **text)
 {
     const unsigned char *p = reinterpret_cast<const unsigned char *>(*text);
