@@ -3,6 +3,7 @@
 #include "input/timer.h"
 
 volatile uint32_t SN_Ticks = 0;
+bool EV_MousePresent = false;
 
 namespace {
 bool evStarted = false;
@@ -11,5 +12,6 @@ bool snStarted = false;
 
 void EV_Startup() { evStarted = true; }
 void EV_Shutdown() { evStarted = false; }
+void EV_PollMouse() {}
 void SN_Startup() { snStarted = true; }
 void SN_Shutdown() { snStarted = false; }
