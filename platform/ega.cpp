@@ -114,6 +114,7 @@ void SetMode(uint8_t request)
     if (!overridden && !EGA_DisplayPresent())
         return;  // no adapter: the mode stays as it was
     mode = newMode;
+    override.biosMode = newMode;  // a test machine reports the mode it was set to
     ResetRegisters();
     if (!(request & 0x80))
         std::memset(planes, 0, sizeof planes);

@@ -41,3 +41,8 @@ std::vector<uint8_t> ReadBytes(const std::string &path);
 // The smallest sound database: one subject "Things", one question
 // "What is it?" whose only answer is "It.", one browse word.
 std::vector<uint8_t> MinimalDatabase();
+
+// Draws the display test picture through the display manager (which must be
+// started): swatches of the 16 colours, frames, rectangles with edges inside
+// bytes, a planar image, text, and the pointer over the swatches.
+void DrawTestPicture();
