@@ -17,7 +17,6 @@ bool Setup()
 {
     PC_SetExitHook(PC_ThrowOnExit);
     PC_Startup();
-    std::freopen("/dev/null", "w", stderr);  // the fatal messages are expected
     return true;
 }
 
@@ -49,20 +48,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         for (int c = 32; c < 128; c++)
             all[c - 32] = static_cast<char>(c);
         all[96] = '\0';
+        // Every character on both write paths, each at a different shift
+        // (a whole string may be too wide to draw).
         for (int vga = 0; vga < 2; vga++) {
             DR_IsVGA = vga;
-            for (int shift = 0; shift < 8; shift++) {
-                DR_PenX = static_cast<int16_t>(shift + 3 * shift);
-                DR_PenY = 40;
-                DR_SetTextColor(static_cast<uint8_t>(shift + 8 * vga));
-                // Each character alone (a whole string may be too wide).
-                for (int c = 0; c < 96; c++) {
-                    char one[2] = {all[c], '\0'};
-                    DR_PenX = static_cast<int16_t>(shift + (c % 60) * 10);
-                    DR_DrawString(one);
-                }
+            DR_SetTextColor(static_cast<uint8_t>(9 + vga));
+            for (int c = 0; c < 96; c++) {
+                char one[2] = {all[c], '\0'};
+                DR_PenX = static_cast<int16_t>((c % 64) * 9 + (c + vga) % 8);
+                DR_PenY = static_cast<int16_t>(40 + (c / 64) * 40);
+                DR_DrawString(one);
             }
         }
+        // Characters composed side by side (ends with "String too large"
+        // when the font is too wide for that).
+        DR_PenX = 5;
+        DR_PenY = 120;
+        DR_DrawString(all + 40);
     } catch (const PC_ExitRequest &) {
     }
     std::fclose(file);

@@ -142,6 +142,16 @@ bool SDLV_Open()
         EGA_SetDisplayError(SDL_GetError());
         return false;
     }
+    // Without a screen SDL falls back to drivers that show nothing; they
+    // count only when asked for by name.
+    const char *driver = SDL_GetCurrentVideoDriver();
+    const char *wanted = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
+        !(wanted && SDL_strcasecmp(wanted, driver) == 0)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        EGA_SetDisplayError("no screen found: neither DISPLAY nor WAYLAND_DISPLAY names one");
+        return false;
+    }
     int w, h;
     DefaultSize(&w, &h);
     window = SDL_CreateWindow("Mindwick", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
