@@ -4,6 +4,7 @@
 #include "tests/support/support.h"
 
 #include <png.h>
+#include <unistd.h>
 
 ::testing::AssertionResult MatchesGolden(const char *name)
 {
@@ -229,6 +230,29 @@ TEST_F(DisplayTest, PaletteReachesTheMonitor)
     EXPECT_EQ(rgb[0], 0xFFFF0000u);  // 0x24: both red bits
     EXPECT_EQ(rgb[8], 0xFFFFFFFFu);  // colour 0 is white now
     EXPECT_EQ(EGA_Overscan(), 0x01);
+}
+
+TEST_F(DisplayTest, ScreenshotsTakeTheNextFreeName)
+{
+    TempDir dir;
+    char old[4096];
+    ASSERT_NE(getcwd(old, sizeof old), nullptr);
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    dir.write("shot0001.png", std::string("taken"));  // names are compared without regard to case
+    DR_Startup();
+    DR_Rect(14, 0, 0, 16, 2);
+    DR_UpdateScreen();
+    const char *name = EGA_SaveScreenshot();
+    ASSERT_NE(name, nullptr);
+    EXPECT_STREQ(name, "SHOT0002.PNG");
+    png_image image = {};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, "SHOT0002.PNG"));
+    EXPECT_EQ(image.width, 640u);
+    EXPECT_EQ(image.height, 350u);
+    png_image_free(&image);
+    EXPECT_STREQ(EGA_SaveScreenshot(), "SHOT0003.PNG");
+    ASSERT_EQ(chdir(old), 0);
 }
 
 TEST_F(DisplayTest, TestPictureOnBothWritePathsAndLineWidths)
