@@ -38,6 +38,7 @@ struct Options {
     int zoom = 1;         // preview enlargement
     int threshold = 0;    // 0: hinted monochrome rendering; else grey level 1..255
     double embolden = 0;  // outline emboldening in pixels
+    int bearing = 0;      // at least this many clear columns left of every glyph
     std::string sample = "The quick brown fox jumps over the lazy dog. 0123456789";
 };
 
@@ -59,6 +60,7 @@ struct Glyph {
                  "  --tracking N   pixels added to every advance (default 0)\n"
                  "  --threshold N  render in grey and keep levels >= N (default: hinted monochrome)\n"
                  "  --embolden N   thicken the outlines by N pixels\n"
+                 "  --bearing N    keep at least N clear columns left of every glyph\n"
                  "  --preview F    also write a PNG of the characters as the screen shows them\n"
                  "  --sample TEXT  text for the preview\n"
                  "  --zoom N       enlarge the preview N times more\n");
@@ -85,6 +87,7 @@ Options ParseArgs(int argc, char **argv)
         else if (a == "--tracking") o.tracking = std::atoi(next());
         else if (a == "--threshold") o.threshold = std::atoi(next());
         else if (a == "--embolden") o.embolden = std::atof(next());
+        else if (a == "--bearing") o.bearing = std::atoi(next());
         else if (a == "--preview") o.preview = next();
         else if (a == "--sample") o.sample = next();
         else if (a == "--zoom") o.zoom = std::max(1, std::atoi(next()));
@@ -125,7 +128,13 @@ bool Render(FT_Face face, const Options &o, int c, Glyph &g)
     const FT_Bitmap &bm = slot->bitmap;
     g.advance = static_cast<int>((slot->advance.x + 32) >> 6) + o.tracking;
     const int baseline = o.height - o.descent;
-    const int left = std::max(0, static_cast<int>(slot->bitmap_left));
+    // Glyphs that start at their left edge would touch the character
+    // before; not so '_', which joins its neighbours, and 'J', whose hook
+    // reaches under the letter before.
+    const int bearing = c == '_' || c == 'J' ? 0 : o.bearing;
+    const int left = std::max(bearing, static_cast<int>(slot->bitmap_left));
+    if (bm.width > 0)
+        g.advance += left - std::max(0, static_cast<int>(slot->bitmap_left));
     int inkRight = 0;
     bool clipped = false;
     for (unsigned row = 0; row < bm.rows; row++) {
