@@ -102,6 +102,8 @@ void PC_Service()
         currentBackend->pump();
     for (int i = 0; i < serviceHookCount; i++)
         serviceHooks[i]();
+    if (currentBackend && currentBackend->present)
+        currentBackend->present();  // the monitor shows what the visible page holds now
     interruptsEnabled = true;
     inService = false;
 }

@@ -181,42 +181,17 @@ void HandleText(const SDL_TextInputEvent &e)
     }
 }
 
+// A position on the black bars beside the picture moves the mouse to the
+// nearest edge of the screen, as a real mouse stops at the screen's edge.
 void MoveTo(int windowX, int windowY)
 {
-    int x, y;
-    if (SDLV_WindowToScreen(windowX, windowY, &x, &y))
+    int x = -1, y = -1;
+    SDLV_WindowToScreen(windowX, windowY, &x, &y);
+    if (x >= 0 && y >= 0)
         PC_MouseHostMove(x, y);
 }
 
 }  // namespace
-
-// Until the window code maps positions itself: the 640 x 350 picture fills
-// the largest 4:3 rectangle centred in the window.
-__attribute__((weak)) bool SDLV_WindowToScreen(int windowX, int windowY, int *x, int *y)
-{
-    SDL_Window *window = SDL_GetMouseFocus();
-    if (!window)
-        window = SDL_GetKeyboardFocus();
-    if (!window)
-        return false;
-    int w, h;
-    SDL_GetWindowSize(window, &w, &h);
-    if (w <= 0 || h <= 0)
-        return false;
-    int pw = w, ph = w * 3 / 4;
-    if (ph > h) {
-        ph = h;
-        pw = h * 4 / 3;
-    }
-    int left = (w - pw) / 2, top = (h - ph) / 2;
-    auto scale = [](int v, int size, int to) {
-        long long n = static_cast<long long>(v) * to;
-        return static_cast<int>(n >= 0 ? n / size : -((-n + size - 1) / size));
-    };
-    *x = scale(windowX - left, pw, 640);
-    *y = scale(windowY - top, ph, 350);
-    return true;
-}
 
 void SDLI_HandleEvent(const SDL_Event &event)
 {

@@ -55,17 +55,19 @@ wait_lines 1
 
 xdotool windowsize --sync "$wid" 640 480
 xdotool windowfocus --sync "$wid"
+# F11 and F12 belong to the window (fullscreen, screenshot) and never reach
+# the program, so they are not typed here.
 # Num Lock off, whatever the display started with: a keypad 8 typed with
 # xdotool turns it on, then the Num Lock key turns it off.
 xdotool key KP_8 Num_Lock
 xdotool key a shift+a 1 shift+1 minus bracketleft semicolon apostrophe grave backslash comma \
-    period slash space F1 F10 F11 F12 Escape Return Tab shift+Tab BackSpace \
+    period slash space F1 F10 Escape Return Tab shift+Tab BackSpace \
     Home Up Prior Left Right End Down Next Insert Delete \
     KP_Up KP_Begin KP_Subtract KP_Add KP_Multiply KP_Divide KP_Enter \
     ctrl+a ctrl+z alt+f alt+1 alt+F4
 xdotool mousemove --window "$wid" 100 100 mousedown 1 mousemove --window "$wid" 200 300 mouseup 1
 xdotool mousemove --window "$wid" 639 479 click 3
-wait_lines 51
+wait_lines 49
 
 xdotool windowsize --sync "$wid" 1000 500
 sleep 0.3
@@ -74,13 +76,13 @@ sleep 0.3
 xdotool mousemove --window "$wid" 500 250 click 1
 xdotool mousemove --window "$wid" 10 10 click 3
 xdotool key shift+z
-wait_lines 56
+wait_lines 54
 
 # Ctrl-C from the terminal: the program goes on.
 kill -INT "$prog_pid"
 sleep 0.3
 xdotool key q
-wait_lines 57
+wait_lines 55
 kill -0 "$prog_pid" || { echo "Ctrl-C stopped the program"; exit 1; }
 
 sed 's/ time=[0-9]*//' "$work/out" >"$work/got"
@@ -103,8 +105,6 @@ key scan=35 char=2F shift=00
 key scan=39 char=20 shift=00
 key scan=3B char=00 shift=00
 key scan=44 char=00 shift=00
-key scan=57 char=00 shift=00
-key scan=58 char=00 shift=00
 key scan=01 char=1B shift=00
 key scan=1C char=0D shift=00
 key scan=0F char=09 shift=00
