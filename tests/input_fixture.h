@@ -25,6 +25,7 @@ protected:
         SNL_Reset();
         PC_ResetDevices();
         PC_EnableInterrupts();
+        DRL_Reset();
         DR_Startup();
     }
     void TearDown() override
