@@ -184,19 +184,19 @@ void DB_CacheDatabase()
     MN_PushStatusText("Please wait...");
     WindowRecord *window = WN_NewTextWindow("Reading database contents", 0, 0);
     WN_ShowWindow(window, 1);
-    // A file shorter than its question area claims is a bad read too.
-    if (std::fseek(questionStream, static_cast<long>(DB_QuestionAreaStart), SEEK_SET) != 0) {
-        LB_Free(memory);
+    // A file shorter than its question area claims is a bad read too. The
+    // copy serves question reads only once it is whole.
+    if (std::fseek(questionStream, static_cast<long>(DB_QuestionAreaStart), SEEK_SET) != 0)
         LB_Quit("DB_CacheDatabase: Bad read");
-    }
-    DB_Cache = memory;
-    DB_CachePointer = memory;
     for (uint32_t done = 0; done < DB_QuestionAreaLength;) {
-        uint32_t piece = DB_QuestionAreaLength - done < kCachePiece ? DB_QuestionAreaLength - done : kCachePiece;
-        if (std::fread(DB_Cache + done, 1, piece, questionStream) != piece)
+        uint32_t left = DB_QuestionAreaLength - done;
+        uint32_t piece = left < kCachePiece ? left : kCachePiece;
+        if (std::fread(memory + done, 1, piece, questionStream) != piece)
             LB_Quit("DB_CacheDatabase: Bad read");
         done += piece;
     }
+    DB_Cache = memory;
+    DB_CachePointer = memory;
     MN_PopStatus();
     WN_CloseWindow(window);
 }
