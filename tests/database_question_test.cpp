@@ -284,6 +284,16 @@ TEST_F(DatabaseTest, CacheLeaves20000BytesFree)
         LB_SetMemoryBudget(LB_DEFAULT_MEMORY);
     }
 
+    // An area larger than any memory is not cached, silently.
+    for (uint32_t length : {0xFFFFFFE1u, 0xFFFFFFFFu}) {
+        MwdBuilder huge = OneQuestion();
+        huge.areaLength = length;
+        Open(huge.Build());
+        EXPECT_EQ(Fatal([] { DB_CacheDatabase(); }), "") << length;
+        EXPECT_EQ(DB_Cache, nullptr);
+        DB_CloseDatabase();
+    }
+
     // An area longer than the file: caching it is a bad read, reading from
     // the file past its end a corrupted question.
     MwdBuilder b = OneQuestion();
