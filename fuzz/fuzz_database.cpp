@@ -76,6 +76,9 @@ void ReadResources()
             __builtin_trap();  // a name the walk found must be found by a lookup
         LB_Free(text);
     }
+    // A name no resource can have: the whole block is scanned.
+    if (DB_ReadResource("\x01\x02\x03\x04\x05"))
+        __builtin_trap();
 }
 
 // Opens the database, caches it when asked, and reads every question until
