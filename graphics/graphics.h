@@ -12,6 +12,8 @@ void DR_Shutdown();
 void DR_HidePointer();
 void DR_ShowPointer();
 void DR_UpdateScreen();
+// Called by the mouse code with the mouse's new position.
+void DR_MovePointer(int16_t x, int16_t y);
 
 // Background picture and icons of the database.
 void ReadBackground();

@@ -30,5 +30,7 @@ void DR_Shutdown()
 void DR_HidePointer() { DR_PointerHideCount++; }
 void DR_ShowPointer() { if (DR_PointerHideCount) DR_PointerHideCount--; }
 void DR_UpdateScreen() {}
+void DR_MovePointer(int16_t, int16_t) {}
+bool PC_SaveVisiblePage(const char *) { return false; }
 void ReadBackground() {}
 void ReadIcons() {}

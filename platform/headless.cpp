@@ -2,6 +2,7 @@
 // only moves when the program waits, so that runs under test are repeatable
 // and take no real time.
 #include "platform/pc.h"
+#include "platform/pc_devices.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -20,9 +21,11 @@ bool HeadlessOpenDisplay()
 void HeadlessCloseDisplay() {}
 void HeadlessPump() {}
 
+// Waiting lets virtual time pass, unless the input script has something to
+// feed first (docs/scripted-input.md).
 void HeadlessWait(uint64_t microseconds)
 {
-    virtualMicros += microseconds;
+    virtualMicros += PC_ScriptIdle(virtualMicros, microseconds);
 }
 
 uint64_t HeadlessNow()

@@ -9,7 +9,16 @@ namespace {
 bool SdlOpenDisplay()
 {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl-C belongs to the program
-    return SDLV_Open();
+    if (!SDLV_Open())
+        return false;
+    SDLA_Open();
+    return true;
+}
+
+void SdlCloseDisplay()
+{
+    SDLA_Close();
+    SDLV_Close();
 }
 
 void SdlPump()
@@ -21,6 +30,7 @@ void SdlPump()
         if (!SDLV_HandleEvent(e))
             SDLI_HandleEvent(e);
     }
+    SDLI_PumpDone();
 }
 
 void SdlWait(uint64_t microseconds)
@@ -42,7 +52,7 @@ uint64_t SdlNow()
 }
 
 const PC_Backend kSdl = {
-    "sdl", SdlOpenDisplay, SDLV_Close, SdlPump, SdlWait, SdlNow, SDLV_Present,
+    "sdl", SdlOpenDisplay, SdlCloseDisplay, SdlPump, SdlWait, SdlNow, SDLV_Present,
 };
 
 }  // namespace
