@@ -124,6 +124,11 @@ TEST_F(DatabaseTest, SubjectIndexChecks)
     missing.subjectCount = 2;
     MwdBuilder longNumber = OneQuestion();
     longNumber.AddSubjectEntry({1, 1, {0x80, 0x80, 0x80, 0x00}});
+    // A list of question numbers is one allocation of under 64 KB.
+    MwdBuilder most = OneQuestion();
+    most.AddSubjectEntry({1, 32767, std::vector<uint8_t>(32767, 0)});
+    MwdBuilder tooLong = OneQuestion();
+    tooLong.AddSubjectEntry({1, 32768, std::vector<uint8_t>(32768, 0)});
     MwdBuilder threeBytes = OneQuestion();
     threeBytes.AddSubjectEntry({1, 1, {0x80, 0x80, 0x00}});  // 0 in three bytes
 
@@ -142,6 +147,8 @@ TEST_F(DatabaseTest, SubjectIndexChecks)
         {"entries running past the block", missing, "DBL_ReadSubjectIndex: Corrupted subject index"},
         {"a number of four bytes", longNumber, "DBL_ReadSubjectIndex: Corrupted subject index"},
         {"a number of three bytes", threeBytes, ""},
+        {"32767 questions", most, ""},
+        {"32768 questions", tooLong, "DBL_ReadSubjectIndex: Not enough memory for subjects"},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(OpenFails(c.b.Build()), c.message) << c.what;
@@ -196,6 +203,8 @@ TEST_F(DatabaseTest, BrowseIndexChecks)
     cut.AddBrowseEntry({1, 2, {0}});
     MwdBuilder nil = OneQuestion();
     nil.AddBrowseEntry({0, 1, {0}});
+    MwdBuilder tooLong = OneQuestion();
+    tooLong.AddBrowseEntry({1, 32768, std::vector<uint8_t>(32768, 0)});
     MwdBuilder unknown = OneQuestion();  // checked when the question is read, not here
     unknown.AddBrowse("later", {7});
 
@@ -210,6 +219,7 @@ TEST_F(DatabaseTest, BrowseIndexChecks)
         {"entries running past the block", missing, "DBL_ReadBrowseIndex: Corrupted browse index"},
         {"numbers running past the block", cut, "DBL_ReadBrowseIndex: Corrupted browse index"},
         {"word id 0", nil, "DBL_GetDictEntry: nil id"},
+        {"32768 questions", tooLong, "DBL_ReadBrowseIndex: Not enough memory for browse index"},
         {"a number beyond the last question", unknown, ""},
     };
     for (const Case &c : cases) {
