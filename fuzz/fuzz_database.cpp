@@ -17,8 +17,15 @@
 
 namespace {
 
+std::string databaseDir;   // a temporary folder holding the database
 std::string databaseName;  // the temporary file, without ".MWD"
 char messageBuffer[4096];   // the program's fatal messages land here
+
+void RemoveFiles()
+{
+    std::remove((databaseName + ".MWD").c_str());
+    rmdir(databaseDir.c_str());
+}
 
 void Setup()
 {
@@ -31,7 +38,9 @@ void Setup()
         dir = mkdtemp(fallback);
     if (!dir)
         std::abort();
-    databaseName = std::string(dir) + "/FUZZ";
+    databaseDir = dir;
+    databaseName = databaseDir + "/FUZZ";
+    std::atexit(RemoveFiles);
     PC_Startup();
     PC_SetExitHook(PC_ThrowOnExit);
     // The messages go to memory: they are compared between runs and would
