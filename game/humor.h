@@ -62,7 +62,8 @@ int EvalStackDepth();
 // handler gets the message and must not return (it throws, for example).
 using HumorErrorHandler = void (*)(const char *message);
 void SetHumorErrorHandler(HumorErrorHandler handler);
-// Forgets every scanned expression and empties the evaluation stack.
+// Forgets every scanned expression, empties the evaluation stack and sets
+// every variable to 0.
 void ResetHumor();
 
 void ReadHumorExprs();

@@ -78,6 +78,8 @@ void ResetHumor()
     humorExprs = lastExpr = nullptr;
     humorExprCount = 0;
     evalDepth = 0;
+    for (HumorVar &v : humorVars)
+        v.value = 0;
 }
 
 int FindHumorVar(const char *text)
