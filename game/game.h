@@ -49,7 +49,7 @@ void ShuffleAnswers(QuestionRecord *question);
 // ---------------------------------------------------------------------------
 // Game loop and scoring
 
-// What the game loop shows and asks on the screen. The screens put their own
+// What the game's rules show and ask on the screen. The screens put their own
 // routines in; a test puts in its own to play whole games without a screen.
 // Every entry must be set.
 struct GameScreens {
@@ -62,10 +62,14 @@ struct GameScreens {
     void (*restoreMenus)();           // game menus out, idle menus back
     void (*showHighScores)();
     void (*closeStatusWindow)();
+    bool (*confirmOverwrite)();       // may an old saved game be replaced?
 };
 extern GameScreens gameScreens;
-// The routines the program starts with (message boxes only).
+// The routines the program starts with (message boxes and the overwrite
+// question only).
 extern const GameScreens kPlainGameScreens;
+// A message box of the game's rules, through gameScreens.message.
+void GameMessage(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
 void PlayGame(int numPlayers, int questionsPerPlayer, bool resume);
 void ScoreQuestion(int player, int16_t question, bool right, bool timedOut, bool hintUsed,

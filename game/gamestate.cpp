@@ -3,7 +3,6 @@
 #include "game/game.h"
 
 #include "system/lb.h"
-#include "toolkit/toolkit.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -350,7 +349,7 @@ void InitGame(int numPlayers, int questionsPerPlayer)
     if (SharedSubjectsShort() && !SameSubjectsForAll())
         gameState.weightByShare = 1;
     if (QuestionsMightRunOut())
-        WN_Printf("Note: You might run out of questions during the game.");
+        GameMessage("Note: You might run out of questions during the game.");
     CalcSubjectWeights();
 }
 

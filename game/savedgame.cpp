@@ -54,7 +54,7 @@ bool FitsDatabase(const GameState &g, const uint8_t *used, const Player *p)
 
 void RefuseDamaged(const char *name)
 {
-    WN_Printf("Sorry, the saved game \"%s\" is damaged or was not saved from this database.", name);
+    GameMessage("Sorry, the saved game \"%s\" is damaged or was not saved from this database.", name);
 }
 
 }  // namespace
@@ -75,7 +75,7 @@ bool SaveGame()
     const char *name = SavedGameName();
     if (FILE *old = PC_OpenFile(name, "rb")) {
         std::fclose(old);
-        if (!ConfirmOverwrite())
+        if (!gameScreens.confirmOverwrite())
             return false;
     }
 
@@ -103,7 +103,7 @@ bool SaveGame()
     bool written = PC_WriteFileAtomic(name, image.data(), image.size());
     WN_CloseWindow(window);
     if (!written) {
-        WN_Printf("Couldn't open \"%s\" to write to it.", name);
+        GameMessage("Couldn't open \"%s\" to write to it.", name);
         return false;
     }
     return true;
@@ -114,7 +114,7 @@ bool LoadGame()
     const char *name = SavedGameName();
     FILE *f = PC_OpenFile(name, "rb");
     if (!f) {
-        WN_Printf("Sorry, but I couldn't find the saved game named \"%s\".", name);
+        GameMessage("Sorry, but I couldn't find the saved game named \"%s\".", name);
         return false;
     }
     WindowRecord *window = WN_NewTextWindow("Loading", 0, 0);
@@ -126,7 +126,7 @@ bool LoadGame()
     if (got >= 2 && GetLE16(head) != SAVED_GAME_FORMAT) {
         std::fclose(f);
         WN_CloseWindow(window);
-        WN_Printf("Sorry, this saved game was from a different version of Mindwick.");
+        GameMessage("Sorry, this saved game was from a different version of Mindwick.");
         return false;
     }
     auto *used = static_cast<uint8_t *>(LB_Alloc(DB_QuestionCount));

@@ -4,6 +4,8 @@
 #include "platform/pc.h"
 #include "toolkit/toolkit.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -20,8 +22,19 @@ void MessageBox(const char *text)
 
 const GameScreens kPlainGameScreens = {
     Nothing, NoTurn, NoQuestion, MessageBox, Nothing, Nothing, Nothing, Nothing, Nothing,
+    ConfirmOverwrite,
 };
 GameScreens gameScreens = kPlainGameScreens;
+
+void GameMessage(const char *format, ...)
+{
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    gameScreens.message(text);
+}
 
 void ScoreQuestion(int player, int16_t question, bool right, bool timedOut, bool hintUsed, int up,
                    int down)

@@ -3,7 +3,6 @@
 #include "game/game.h"
 
 #include "system/lb.h"
-#include "toolkit/toolkit.h"
 
 #include <cstdint>
 
@@ -40,7 +39,7 @@ int16_t SelectQuestion(int player)
         chosen = last;
     if (chosen < 0) {
         p.active = 0;
-        WN_Printf("%s has run out of categories with questions", p.name);
+        GameMessage("%s has run out of categories with questions", p.name);
         return -1;
     }
     int left = gameState.questionsLeft[chosen];

@@ -32,11 +32,15 @@ std::vector<uint8_t> Snapshot()
     return image;
 }
 
+std::vector<std::string> messages;
+
 class SavedGames : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ResetGameData();
+        messages.clear();
+        gameScreens.message = [](const char *text) { messages.emplace_back(text); };
         SetDatabaseName(dir.file("QUIZ").c_str());
         for (int i = 0; i < MAX_PLAYERS; i++) {
             players[i].options = kDefaultOptions;
@@ -138,14 +142,23 @@ TEST_F(SavedGames, RefusedFilesChangeNothing)
         }
         dir.write("QUIZ.SAV", bad);
         std::vector<uint8_t> before = Snapshot();
+        messages.clear();
         EXPECT_FALSE(LoadGame()) << c.what;
         EXPECT_EQ(Snapshot(), before) << c.what;
+        const std::string refused = c.offset == 0 && !c.cut
+                                        ? "Sorry, this saved game was from a different version of Mindwick."
+                                        : "Sorry, the saved game \"" + dir.file("QUIZ.SAV") +
+                                              "\" is damaged or was not saved from this database.";
+        EXPECT_EQ(messages, std::vector<std::string>{refused}) << c.what;
     }
     dir.write("QUIZ.SAV", good);
+    messages.clear();
     EXPECT_TRUE(LoadGame());
+    EXPECT_TRUE(messages.empty());
 
     std::filesystem::remove(dir.file("QUIZ.SAV"));
     EXPECT_FALSE(LoadGame());
+    EXPECT_EQ(messages.back(), "Sorry, but I couldn't find the saved game named \"" + dir.file("QUIZ.SAV") + "\".");
 }
 
 TEST_F(SavedGames, AFailedSaveKeepsTheOldFile)
@@ -156,12 +169,24 @@ TEST_F(SavedGames, AFailedSaveKeepsTheOldFile)
     const std::vector<uint8_t> old = ReadBytes(dir.file("QUIZ.SAV"));
     std::filesystem::create_directory(dir.file("QUIZ.SAV.new~"));
     ScoreQuestion(0, 11, true, false, false, 10, 0);
+    messages.clear();
     EXPECT_FALSE(SaveGame());
     EXPECT_EQ(ReadBytes(dir.file("QUIZ.SAV")), old);
-    // Saving over an old game (here without being asked) replaces it.
+    EXPECT_EQ(messages, std::vector<std::string>{"Couldn't open \"" + dir.file("QUIZ.SAV") + "\" to write to it."});
     std::filesystem::remove(dir.file("QUIZ.SAV.new~"));
+
+    // Over an old game only when the user agrees.
+    static int questions;
+    questions = 0;
+    gameScreens.confirmOverwrite = [] { return ++questions > 1; };
+    EXPECT_FALSE(SaveGame());
+    EXPECT_EQ(ReadBytes(dir.file("QUIZ.SAV")), old);
     EXPECT_TRUE(SaveGame());
+    EXPECT_EQ(questions, 2);
     EXPECT_NE(ReadBytes(dir.file("QUIZ.SAV")), old);
+    std::filesystem::remove(dir.file("QUIZ.SAV"));
+    EXPECT_TRUE(SaveGame());
+    EXPECT_EQ(questions, 2);  // nothing to replace: not asked
 }
 
 TEST_F(SavedGames, NoMemoryForTheMarkers)

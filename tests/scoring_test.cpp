@@ -326,7 +326,12 @@ TEST_F(Scoring, SharedPoolRunsOutForEveryone)
     EXPECT_EQ(gameState.questionsLeft[0], 0);
     EXPECT_EQ(players[0].active, 0);
     EXPECT_EQ(players[1].active, 0);
-    EXPECT_EQ(messages, std::vector<std::string>{"That's all folks..."});
+    EXPECT_EQ(messages, (std::vector<std::string>{
+                            "Note: You might run out of questions during the game.",
+                            "Player 1 has run out of categories with questions",
+                            "Player 2 has run out of categories with questions",
+                            "That's all folks...",
+                        }));
     EXPECT_EQ(highScoreDialogs, 1);
 }
 

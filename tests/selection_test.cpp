@@ -86,12 +86,18 @@ TEST_F(Selection, MightRunOut)
         {2, 50, {1}, {1}, true},       // 120 of 100 once shared
         {1, 29, {0}, {}, false},       // 34 of 35
     };
+    static std::vector<std::string> notes;
+    gameScreens.message = [](const char *text) { notes.emplace_back(text); };
     for (const Case &c : cases) {
         Uses(0, c.first);
         Uses(1, c.second);
-        gameState.numPlayers = static_cast<int16_t>(c.players);
-        gameState.questionsPerPlayer = static_cast<int16_t>(c.questions);
+        notes.clear();
+        InitGame(c.players, c.questions);
         EXPECT_EQ(QuestionsMightRunOut(), c.runOut) << c.players << " " << c.questions;
+        EXPECT_EQ(notes.size(), c.runOut ? 1u : 0u);
+        if (c.runOut) {
+            EXPECT_EQ(notes[0], "Note: You might run out of questions during the game.");
+        }
     }
 }
 
