@@ -3,7 +3,7 @@
 #pragma once
 
 #include "game/answers.h"
-#include "game/db_pending.h"
+#include "database/database.h"
 #include "game/humor.h"
 #include "game/records.h"
 

@@ -23,9 +23,13 @@ constexpr size_t PLAYER_BYTES = 490;
 constexpr size_t GAME_STATE_BYTES = 161;
 
 // Levels of play.
-enum : uint8_t { LEVEL_BEGINNER = 0, LEVEL_INTERMEDIATE = 1, LEVEL_ADVANCED = 2 };
+constexpr uint8_t LEVEL_BEGINNER = 0;
+constexpr uint8_t LEVEL_INTERMEDIATE = 1;
+constexpr uint8_t LEVEL_ADVANCED = 2;
 // Kinds of question being asked.
-enum : uint8_t { BONUS_NONE = 0, BONUS_SCORE = 1, BONUS_ICON = 2 };
+constexpr uint8_t BONUS_NONE = 0;
+constexpr uint8_t BONUS_SCORE = 1;
+constexpr uint8_t BONUS_ICON = 2;
 
 struct PlayerOptions {
     uint8_t difficulty;

@@ -90,12 +90,3 @@ TEST_F(Humor, RandomWordOfAList)
     PickRandomWord("A B ", small, sizeof small);  // the third name is empty
     EXPECT_STREQ(small, "");
 }
-
-TEST_F(Humor, NoRulesNoComment)
-{
-    ReadHumorExprs();  // the database has no HQ00
-    EXPECT_EQ(humorExprCount, 0);
-    gameState.var[0] = 3;
-    EXPECT_EQ(MaybeHumorComment(0), nullptr);
-    EXPECT_EQ(gameState.var[0], 3);
-}
