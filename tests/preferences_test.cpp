@@ -244,3 +244,19 @@ TEST_F(Preferences, AFailedWriteKeepsTheOldFile)
     WritePreferences();
     EXPECT_EQ(ReadBytes(dir.file("QUIZ.MWC")), old);
 }
+
+TEST(PreferencesProgram, WrittenAtTheNormalEnd)
+{
+    TempDir dir;
+    dir.write("QUIZ.MWD", MinimalDatabase());
+    std::vector<uint8_t> old(PREFERENCES_BYTES, 0);
+    old[0] = 12;  // another version: ignored and replaced
+    dir.write("QUIZ.MWC", old);
+    RunResult r = RunProgram(MW_BINARY, {"QUIZ"}, dir.path());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::vector<uint8_t> file = ReadBytes(dir.file("QUIZ.MWC"));
+    ASSERT_EQ(file.size(), PREFERENCES_BYTES);
+    EXPECT_EQ(file[0], 11);
+    EXPECT_EQ(file[2], LEVEL_INTERMEDIATE);
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(file.data() + 374)), "Mindwick!");
+}
