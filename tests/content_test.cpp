@@ -405,3 +405,23 @@ TEST_F(QuestionSet, EveryCommentRuleFiresInWholeGames)
     for (const auto &[rule, comment] : commenting)
         EXPECT_TRUE(rulesFired.count(rule)) << "never said: " << comment;
 }
+
+// One program plays several question sets: "mw GENERAL" and "mw COMPUTER"
+// each start with their own database (its humour rules and the word list
+// read at start-up) and end normally, keeping their own preferences.
+TEST(QuestionSetProgram, EachSetStartsByItsName)
+{
+    TempDir dir;
+    dir.write("script.txt", std::string("wait 5\nquit\n"));
+    for (const char *name : kSets) {
+        std::string built = std::string(MW_BUILD_DATA) + "/" + name + ".MWD";
+        ASSERT_TRUE(std::filesystem::exists(built)) << "build the data first: " << built;
+        dir.write(std::string(name) + ".MWD", ReadBytes(built));
+    }
+    for (const char *name : kSets) {
+        RunResult r = RunProgram(MW_BINARY, {name}, dir.path(),
+                                 {{"MW_SCRIPT", dir.file("script.txt")}, {"MW_DATADIR", MW_BUILD_DATA}});
+        EXPECT_EQ(r.exitCode, 0) << name << "\n" << r.err;
+        EXPECT_TRUE(std::filesystem::exists(dir.file(std::string(name) + ".MWC"))) << name;
+    }
+}
