@@ -124,9 +124,11 @@ std::string GenerateQuestionSetYaml(const GeneratedSetOptions &o)
                 y += "        wrong: [";
                 for (int k = 0; k < o.wrongAnswers; k++) {
                     std::string a;
-                    do
-                        a = w.Phrase(1 + static_cast<int>(w.Next() % 2)) + (k ? "" : " " + std::to_string(done % 97));
-                    while (Lower(a) == Lower(answer));
+                    do {
+                        a = w.Phrase(1 + static_cast<int>(w.Next() % 2));
+                        if (k == 0)
+                            a.append(" ").append(std::to_string(done % 97));
+                    } while (Lower(a) == Lower(answer));
                     y += (k ? ", " : "") + Quote(a);
                 }
                 y += "]\n";

@@ -26,30 +26,78 @@ struct Plan {
 
 size_t Bytes(const std::string &w) { return w.size() + 1; }
 
-// Spells `word` from `entries` with the least cost (dynamic programming over
-// the positions); every character of the word must be an entry or part of one.
-bool Spell(const std::string &word, const std::unordered_map<std::string_view, size_t> &index,
-           const std::vector<int> &cost, size_t maxLen, std::vector<size_t> &out)
+// The entries as a trie, to find every entry that starts at a position.
+class Trie {
+public:
+    explicit Trie(const std::vector<std::string> &entries)
+    {
+        nodes_.emplace_back();
+        for (size_t i = 0; i < entries.size(); i++) {
+            int n = 0;
+            for (char c : entries[i]) {
+                int next = Child(n, c);
+                if (next < 0) {
+                    next = static_cast<int>(nodes_.size());
+                    nodes_.emplace_back();
+                    nodes_[static_cast<size_t>(n)].kids.push_back({c, next});
+                }
+                n = next;
+            }
+            nodes_[static_cast<size_t>(n)].entry = static_cast<long>(i);
+        }
+    }
+
+    // Calls f(length, entry) for each entry that `word` holds at `from`.
+    template <class F>
+    void Matches(const std::string &word, size_t from, F f) const
+    {
+        int n = 0;
+        for (size_t i = from; i < word.size(); i++) {
+            n = Child(n, word[i]);
+            if (n < 0)
+                return;
+            long e = nodes_[static_cast<size_t>(n)].entry;
+            if (e >= 0)
+                f(i + 1 - from, static_cast<size_t>(e));
+        }
+    }
+
+private:
+    struct Node {
+        long entry = -1;
+        std::vector<std::pair<char, int>> kids;
+    };
+
+    int Child(int n, char c) const
+    {
+        for (const auto &k : nodes_[static_cast<size_t>(n)].kids)
+            if (k.first == c)
+                return k.second;
+        return -1;
+    }
+
+    std::vector<Node> nodes_;
+};
+
+// Spells `word` from the entries with the least cost (dynamic programming
+// over the positions); false when some character is in no entry.
+bool Spell(const std::string &word, const Trie &trie, const std::vector<int> &cost, std::vector<size_t> &out)
 {
     size_t n = word.size();
     std::vector<int> best(n + 1, -1);
     std::vector<size_t> from(n + 1, 0), entry(n + 1, 0);
     best[0] = 0;
-    std::string_view w(word);
     for (size_t i = 0; i < n; i++) {
         if (best[i] < 0)
             continue;
-        for (size_t l = 1; l <= maxLen && i + l <= n; l++) {
-            auto it = index.find(w.substr(i, l));
-            if (it == index.end())
-                continue;
-            int c = best[i] + cost[it->second];
+        trie.Matches(word, i, [&](size_t l, size_t e) {
+            int c = best[i] + cost[e];
             if (best[i + l] < 0 || c < best[i + l]) {
                 best[i + l] = c;
                 from[i + l] = i;
-                entry[i + l] = it->second;
+                entry[i + l] = e;
             }
-        }
+        });
     }
     if (best[n] < 0)
         return false;
@@ -83,17 +131,12 @@ bool Finish(std::vector<std::string> entries, const Kinds &kinds, const std::set
     std::map<std::string, std::vector<size_t>> spelling;
     std::vector<uint64_t> use;
     for (int pass = 0; pass < 2; pass++) {
-        std::unordered_map<std::string_view, size_t> index;
-        size_t maxLen = 1;
-        for (size_t i = 0; i < entries.size(); i++) {
-            index.emplace(entries[i], i);
-            maxLen = std::max(maxLen, entries[i].size());
-        }
+        Trie trie(entries);
         use.assign(entries.size(), 0);
         spelling.clear();
         for (const auto &[word, n] : kinds) {
             std::vector<size_t> s;
-            if (!Spell(word, index, cost, maxLen, s))
+            if (!Spell(word, trie, cost, s))
                 return false;
             for (size_t e : s)
                 use[e] += n;
@@ -195,6 +238,15 @@ private:
 
     static uint64_t Key(int a, int b) { return (static_cast<uint64_t>(a) << 32) | static_cast<uint32_t>(b); }
 
+    static std::vector<uint64_t> Pairs(const std::vector<int> &s)
+    {
+        std::vector<uint64_t> p;
+        for (size_t i = 0; i + 1 < s.size(); i++)
+            p.push_back(Key(s[i], s[i + 1]));
+        std::sort(p.begin(), p.end());
+        return p;
+    }
+
     // Adds (sign +1) or removes (-1) the pairs of word w; remembers the
     // changed pairs, and where the pairs holding symbol `fresh` are.
     void AddPairs(int w, int sign, int fresh)
@@ -225,7 +277,6 @@ private:
                 has = s[i] == a && s[i + 1] == b;
             if (!has)
                 continue;
-            AddPairs(w, -1, -1);
             std::vector<int> merged;
             for (size_t i = 0; i < s.size(); i++) {
                 if (i + 1 < s.size() && s[i] == a && s[i + 1] == b) {
@@ -235,8 +286,25 @@ private:
                     merged.push_back(s[i]);
                 }
             }
+            // Only the pairs around the merged places change: count the
+            // difference between the word's old and new pairs.
+            std::vector<uint64_t> before = Pairs(s), after = Pairs(merged);
+            size_t x = 0, y = 0;
+            int64_t f = freq_[static_cast<size_t>(w)];
+            while (x < before.size() || y < after.size()) {
+                if (y == after.size() || (x < before.size() && before[x] < after[y])) {
+                    count_[before[x]] -= f;
+                    changed_.push_back(before[x++]);
+                } else if (x == before.size() || after[y] < before[x]) {
+                    count_[after[y]] += f;
+                    where_[after[y]].push_back(w);
+                    changed_.push_back(after[y++]);
+                } else {
+                    x++;
+                    y++;
+                }
+            }
             s = std::move(merged);
-            AddPairs(w, +1, fresh);
         }
         std::sort(changed_.begin(), changed_.end());
         changed_.erase(std::unique(changed_.begin(), changed_.end()), changed_.end());
