@@ -2,7 +2,8 @@
 // separated by ':', a '\' at the end of a line continuing it. Inside a column
 // "{x}" is an optional part, "[a|b]" alternatives inside a word and "a|b"
 // whole alternatives; each column is taken in its first spelling (optional
-// parts included). Wrong answers are other answers of the same file.
+// parts included), accents typed over letters with a backspace dropped.
+// Wrong answers are other answers of the same file.
 #include <algorithm>
 #include <cctype>
 #include <set>
@@ -51,10 +52,40 @@ std::string FirstSpelling(const std::string &s, size_t &i, char stop)
     return out;
 }
 
+// Accents are typed over their letter with a backspace ("^\bo" for an o
+// with a circumflex, in either order): the letter stays.
+std::string Overstrike(const std::string &s)
+{
+    // Work on whole characters: an accent may be a UTF-8 sequence ("\xC2\xB0").
+    std::vector<std::string> chars;
+    for (size_t i = 0; i < s.size();) {
+        size_t n = 1;
+        while (i + n < s.size() && (static_cast<unsigned char>(s[i + n]) & 0xC0) == 0x80)
+            n++;
+        chars.push_back(s.substr(i, n));
+        i += n;
+    }
+    auto letter = [](const std::string &c) { return c.size() == 1 && isalpha(static_cast<unsigned char>(c[0])); };
+    std::vector<std::string> out;
+    for (size_t i = 0; i < chars.size(); i++) {
+        if (chars[i] == "\b" && !out.empty() && i + 1 < chars.size()) {
+            if (letter(chars[i + 1]) || !letter(out.back()))
+                out.back() = chars[i + 1];
+            i++;
+            continue;
+        }
+        out.push_back(chars[i]);
+    }
+    std::string joined;
+    for (const std::string &c : out)
+        joined += c;
+    return joined;
+}
+
 std::string Expand(const std::string &column)
 {
     size_t i = 0;
-    return CollapseSpaces(FirstSpelling(column, i, 0));
+    return CollapseSpaces(Overstrike(FirstSpelling(column, i, 0)));
 }
 
 // Columns split at ':' that is not escaped and not inside braces or brackets.
