@@ -6,9 +6,9 @@ namespace mwt {
 
 const JsonValue *JsonValue::Get(const std::string &key) const
 {
-    for (const auto &m : members)
-        if (m.first == key)
-            return &m.second;
+    for (size_t i = 0; i < keys.size(); i++)
+        if (keys[i] == key)
+            return &items[i];
     return nullptr;
 }
 
@@ -194,7 +194,8 @@ private:
                 JsonValue member;
                 if (!Value(member, depth + 1))
                     return false;
-                v.members.emplace_back(std::move(key), std::move(member));
+                v.keys.push_back(std::move(key));
+                v.items.push_back(std::move(member));
                 Space();
                 if (i_ < t_.size() && t_[i_] == ',') {
                     i_++;

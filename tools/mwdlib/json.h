@@ -3,7 +3,6 @@
 #pragma once
 
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace mwt {
@@ -13,8 +12,8 @@ struct JsonValue {
     Type type = Type::Null;
     bool boolean = false;
     std::string text;  // a string's value, or a number as written
-    std::vector<JsonValue> items;
-    std::vector<std::pair<std::string, JsonValue>> members;
+    std::vector<JsonValue> items;     // an array's values, or an object's member values
+    std::vector<std::string> keys;    // an object's member names, one per item
     int line = 0;
 
     const JsonValue *Get(const std::string &key) const;  // first member of that name
