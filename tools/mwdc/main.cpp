@@ -1,6 +1,7 @@
 // mwdc: compiles question sets (the native YAML format, Open Trivia DB JSON,
 // Moodle GIFT and Aiken, bsdgames quiz files) into a Mindwick database.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -40,14 +41,32 @@ const char kUsage[] =
     "                        file \"index\" beside the quiz file, when there is one)\n"
     "  --no-info-boxes       allow a set without the texts of the Info boxes (shareware,\n"
     "                        bulletin board, \"Attention!\")\n"
-    "  --font FILE           measure texts with this font file (FONT1.EGA) instead of\n"
-    "                        estimating their widths\n"
+    "  --font FILE           measure texts with this font file; by default the game's\n"
+    "                        FONT1.EGA is looked for in the current directory, then in\n"
+    "                        the game's data folder (MW_DATADIR), and widths are\n"
+    "                        estimated when there is none\n"
     "  --stats               print the sizes of the database and of its source text\n"
     "  -w, --no-warnings     do not print warnings\n"
     "  --werror              treat warnings as errors\n"
     "  -h, --help            print this text\n"
     "\n"
     "Exit status: 0 when the database was written (or checked), 1 otherwise.\n";
+
+// The game's font, where the game looks for it: the current directory,
+// then its data folder.
+void FindGameFont(mwt::Metrics &metrics)
+{
+    std::vector<std::string> places = {"FONT1.EGA", "font1.ega"};
+    if (const char *dir = std::getenv("MW_DATADIR"); dir && *dir)
+        places.push_back(std::string(dir) + "/FONT1.EGA");
+#ifdef MW_DATADIR
+    places.push_back(std::string(MW_DATADIR) + "/FONT1.EGA");
+#endif
+    std::string error;
+    for (const std::string &p : places)
+        if (metrics.LoadFont(p, error))
+            return;
+}
 
 int Fail(const std::string &message)
 {
@@ -60,7 +79,7 @@ int Fail(const std::string &message)
 int main(int argc, char **argv)
 {
     std::string output;
-    bool check = false, stats = false, warnings = true, werror = false;
+    bool check = false, stats = false, warnings = true, werror = false, fontGiven = false;
     mwt::CompileOptions options;
     mwt::ImportOptions import;
     mwt::Metrics metrics;
@@ -114,6 +133,7 @@ int main(int argc, char **argv)
                 return Fail("--font needs a file name");
             if (!metrics.LoadFont(v, error))
                 return Fail(error);
+            fontGiven = true;
         } else if (a == "--yaml" || a == "--opentdb" || a == "--gift" || a == "--aiken" || a == "--bsd-quiz") {
             mwt::Format f = a == "--yaml"      ? mwt::Format::Yaml
                             : a == "--opentdb" ? mwt::Format::OpenTdb
@@ -138,6 +158,8 @@ int main(int argc, char **argv)
     if (output.empty() && !check)
         return Fail("no output file: give one with -o (or check only with -n)");
 
+    if (!fontGiven)
+        FindGameFont(metrics);
     mwt::Diagnostics diag;
     mwt::QuestionSet set;
     size_t sourceBytes = 0;

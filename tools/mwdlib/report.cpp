@@ -60,7 +60,7 @@ std::string StatsReport(const Image &image, const WriteStats &s, size_t sourceFi
              s.dictionary.words, s.dictionary.bytes,
              s.dictionary.pieces ? "rare words are spelled from shared pieces" : "every word is whole",
              s.dictionary.tokens, s.dictionary.tokenKinds,
-             metrics.Estimated() ? "estimated (--font gives exact ones)" : "from the font file");
+             metrics.Estimated() ? "estimated (no font file found)" : "from the font file");
     return buf;
 }
 
