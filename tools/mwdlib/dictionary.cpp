@@ -394,44 +394,54 @@ bool Dictionary::Build(const std::vector<const std::string *> &texts, const std:
         allBytes += Bytes(w);
 
     Plan plan;
-    if (all.size() <= limits.maxWords && allBytes <= limits.maxBytes) {
+    bool found = false;
+    bool fits = all.size() <= limits.maxWords && allBytes <= limits.maxBytes;
+    if (fits) {
         if (!Finish(std::vector<std::string>(all.begin(), all.end()), kinds, req, plan)) {
             error = "internal error: a word cannot be spelled";
             return false;
         }
-    } else {
-        stats_.pieces = true;
-        std::set<char> charSet;
-        for (const auto &k : kinds)
-            charSet.insert(k.first.begin(), k.first.end());
-        std::vector<char> chars(charSet.begin(), charSet.end());
-        std::set<std::string> base = req;
-        for (char c : chars)
-            base.insert(std::string(1, c));
-        size_t baseBytes = 0;
-        for (const std::string &w : base)
-            baseBytes += Bytes(w);
-        if (base.size() > limits.maxWords || baseBytes > limits.maxBytes) {
+        found = true;
+    }
+    // Pieces: needed when the words do not all fit, and tried when they do,
+    // since spelling rare words from shared pieces can take less room than
+    // storing each of them.
+    std::set<char> charSet;
+    for (const auto &k : kinds)
+        charSet.insert(k.first.begin(), k.first.end());
+    std::vector<char> chars(charSet.begin(), charSet.end());
+    std::set<std::string> base = req;
+    for (char c : chars)
+        base.insert(std::string(1, c));
+    size_t baseBytes = 0;
+    for (const std::string &w : base)
+        baseBytes += Bytes(w);
+    if (base.size() > limits.maxWords || baseBytes > limits.maxBytes) {
+        if (!fits) {
             error = "no encoding fits: the subject names, browse words and the characters used need " +
                     std::to_string(base.size()) + " words and " + std::to_string(baseBytes) + " bytes";
             return false;
         }
+    } else {
         size_t wordsLeft = limits.maxWords - base.size();
         size_t bytesLeft = limits.maxBytes - baseBytes;
         // Whole words worth keeping first: those that cover the most text.
         std::vector<const std::pair<std::string, uint64_t> *> byValue;
+        size_t valueBytes = 0;
         for (const auto &k : kinds)
-            if (!base.count(k.first))
+            if (!base.count(k.first)) {
                 byValue.push_back(&k);
+                valueBytes += Bytes(k.first);
+            }
         std::sort(byValue.begin(), byValue.end(), [](auto *a, auto *b) {
             uint64_t va = a->second * a->first.size(), vb = b->second * b->first.size();
             return va != vb ? va > vb : a->first < b->first;
         });
+        size_t room = std::min(bytesLeft, valueBytes);
         // Try several shares of the room between whole words and pieces and
         // keep the smallest result.
-        bool found = false;
-        for (int share : {55, 70, 85}) {
-            size_t wholeBytes = bytesLeft * static_cast<size_t>(share) / 100;
+        for (int share : {0, 40, 75}) {
+            size_t wholeBytes = room * static_cast<size_t>(share) / 100;
             size_t wholeWords = wordsLeft * static_cast<size_t>(share) / 100;
             std::vector<std::string> entries(base.begin(), base.end());
             std::set<std::string> kept;
@@ -462,12 +472,13 @@ bool Dictionary::Build(const std::vector<const std::string *> &texts, const std:
             if (!found || trial.total < plan.total) {
                 plan = std::move(trial);
                 found = true;
+                stats_.pieces = true;
             }
         }
-        if (!found) {
-            error = "internal error: a word cannot be spelled";
-            return false;
-        }
+    }
+    if (!found) {
+        error = "internal error: a word cannot be spelled";
+        return false;
     }
     if (plan.entries.size() > limits.maxWords || plan.bytes > limits.maxBytes) {
         error = "no encoding fits the dictionary's limits";

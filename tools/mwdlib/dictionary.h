@@ -6,8 +6,9 @@
 // the frequent words are kept whole and the rare ones are spelled from
 // shared pieces ("Teguc" "igal" "pa"), learned by merging the most frequent
 // adjacent pieces, down to single characters, so that any text can still be
-// written. Words used most often get the smallest ids, which take one byte
-// in the question area instead of two.
+// written. Pieces are tried for smaller sets too, and kept when they make
+// the database smaller than whole words do. Words used most often get the
+// smallest ids, which take one byte in the question area instead of two.
 #pragma once
 
 #include <cstddef>
