@@ -1,18 +1,149 @@
 // Display, drawing page, text, pictures and icons.
+//
+// The screen is 640 x 350 pixels in 16 colours (graphics mode 10h). All
+// drawing goes to the drawing page in display memory and is copied to the
+// visible page, rectangle by rectangle, by DR_UpdateScreen. Rectangles are
+// left, top, right, bottom with right and bottom exclusive.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+
+// ---------------------------------------------------------------------------
+// Display state
 
 extern bool DR_Started;
-extern uint8_t DR_Busy;
-extern uint8_t DR_PointerHideCount;
+extern uint8_t DR_Busy;        // raised while the adapter is being programmed
+extern bool DR_IsVGA;          // text goes through write mode 3
+extern uint16_t DR_LineBytes;  // bytes per scan line: 84, or 80 with "screenshots"
+extern uint16_t DR_RowOffset[352];
+extern uint16_t DR_VisiblePage;  // segments
+extern uint16_t DR_DrawPage;
+extern uint16_t DR_SaveArea;     // segment of the pointer's save area (offset 0)
+extern uint8_t DR_ByteMasks[64];
 
 void DR_Startup();
 void DR_Shutdown();
+void DRL_SetMode(uint8_t mode);
+void DRL_SetLineWidth(uint16_t bytes);
+void DRL_BuildMaskTable();
+// 16 palette registers (6-bit EGA colour values) and the overscan colour.
+void DR_SetPalette(const uint8_t table[17]);
+
+// Adapter codes of VD_DetectAdapter.
+enum : uint8_t {
+    VD_NONE = 0,
+    VD_MDA = 1,
+    VD_CGA = 2,
+    VD_EGA = 3,
+    VD_MCGA = 4,
+    VD_VGA = 5,
+    VD_HERCULES = 0x80,
+    VD_HERCULES_PLUS = 0x81,
+    VD_HERCULES_INCOLOR = 0x82,
+};
+// The active adapter's code; the second entry found, for tests.
+uint8_t VD_DetectAdapter();
+void VD_LastDetection(uint8_t primary[2], uint8_t secondary[2]);
+
+// ---------------------------------------------------------------------------
+// Drawing page and primitives
+
+// A four-plane picture in main memory: the 4-byte header below, followed by
+// plane 0 (height rows of (width + 7) / 8 bytes, leftmost pixel in bit 7),
+// then planes 1, 2 and 3, without gaps.
+struct PlanarImage {
+    uint16_t width;
+    uint16_t height;
+};
+inline uint8_t *DR_ImageData(PlanarImage *image)
+{
+    return reinterpret_cast<uint8_t *>(image) + 4;
+}
+inline const uint8_t *DR_ImageData(const PlanarImage *image)
+{
+    return reinterpret_cast<const uint8_t *>(image) + 4;
+}
+
+struct DirtyRect {
+    uint16_t left, top, right, bottom;  // as requested
+    uint16_t offset;                    // top-left byte, the same in both pages
+    uint16_t bytes;                     // bytes per row to copy
+    uint16_t rows;
+};
+enum { DR_DIRTY_MAX = 32 };
+extern DirtyRect DR_DirtyList[DR_DIRTY_MAX];
+extern int DR_DirtyCount;
+
+void DR_Rect(uint16_t colour, uint16_t left, uint16_t top, uint16_t right, uint16_t bottom);
+void DR_Frame(uint16_t colour, uint16_t thickness, uint16_t left, uint16_t top, uint16_t right,
+              uint16_t bottom);
+void DR_DrawImage(const PlanarImage *image, uint16_t x, uint16_t y);
+void DRL_AddDirty(uint16_t left, uint16_t top, uint16_t right, uint16_t bottom);
+void DR_MarkStringDirty();
+void DR_UpdateScreen();
+void DR_UpdateWholeScreen();
+
+// The mouse pointer, drawn on the visible page.
+extern uint8_t DR_PointerHideCount;
 void DR_HidePointer();
 void DR_ShowPointer();
-void DR_UpdateScreen();
+void DR_MovePointer(int x, int y);
+void DR_SetPointerShape(int shape);  // 0 the arrow, 1 nothing
+// Where the pointer is drawn now (tests): false when it is not on the screen.
+bool DR_PointerDrawnAt(int *x, int *y);
 
+// Low-level operations on the adapter. Addresses are offsets into the
+// display memory at A000h; the drawing page's offsets are 16 * (segment -
+// A000h) bytes on from the visible page's.
+void VD_FillBytes(uint16_t dst, uint16_t skip, uint16_t n, uint16_t m);
+void VD_FillColumn(uint16_t dst, uint16_t skip, uint16_t m);
+void VD_LatchCopy(uint16_t src, uint16_t dst, uint16_t srcSkip, uint16_t dstSkip, uint16_t n, uint16_t m);
+void VD_CopyPlanes(const uint8_t *src, uint16_t dst, uint16_t dstSkip, uint32_t srcPlaneSkip, uint16_t n,
+                   uint16_t m, uint16_t srcSkip = 0);
+void VD_DrawPointerMasks(const uint8_t *andMask, const uint8_t *xorMask, uint16_t dst, uint16_t skip,
+                         uint16_t n, uint16_t m);
+// One graphics-controller or sequencer register, written with interrupts off.
+void VDL_SetRegister(uint16_t indexPort, uint8_t index, uint8_t value);
+
+// ---------------------------------------------------------------------------
+// Fonts and text
+
+struct FontRecord {
+    uint16_t width;    // bytes per glyph row
+    uint16_t height;   // rows per glyph and per text line
+    uint16_t descent;  // rows below the baseline
+    uint8_t widths[96];
+    uint8_t *shifted[8];  // copy s: every glyph shifted right by s bits
+};
+
+extern FontRecord *DR_CurrentFont;
+extern int16_t DR_PenX;
+extern int16_t DR_PenY;
+
+void DR_SetFont(int n);
+void DR_SetTextColor(uint8_t colour);
+uint16_t DR_MeasureString(const char *text);
+uint16_t DR_MeasureChar(char ch);
+void DR_DrawString(const char *text);
+void DR_DrawChar(char ch);
+// Loads font n (only 0, from FONT1.EGA): a step of DR_Startup.
+void DRL_LoadFont(int n);
+// Reads a font in the FONT1.EGA layout from an open file into font 0.
+void DRL_ReadFont(FILE *file, const char *name);
+// The rectangle of the last DR_DrawString.
+void DRL_LastStringRect(uint16_t rect[4]);
+
+// Composes a string's glyphs into the scratch rows (e bytes each).
+void VD_DrawText(const char *text, uint8_t *scratch, uint16_t e);
+
+// Puts the display manager back to its state before DR_Startup (tests; the
+// font's memory is not freed: LB_FreeAll does that).
+void DRL_Reset();
+void DRL_ResetDrawing();
+void DRL_ResetText();
+
+// ---------------------------------------------------------------------------
 // Background picture and icons of the database.
 void ReadBackground();
 void ReadIcons();

@@ -1,7 +1,9 @@
 // The headless machine: no window, no sound device, and a virtual clock that
 // only moves when the program waits, so that runs under test are repeatable
 // and take no real time.
+#include "platform/ega.h"
 #include "platform/pc.h"
+#include "platform/pc_devices.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -14,15 +16,21 @@ bool HeadlessOpenDisplay()
 {
     // MW_NO_DISPLAY=1 models a machine whose display cannot be opened.
     const char *none = std::getenv("MW_NO_DISPLAY");
-    return !(none && std::strcmp(none, "1") == 0);
+    if (none && std::strcmp(none, "1") == 0) {
+        EGA_SetDisplayError("MW_NO_DISPLAY=1 is set");
+        return false;
+    }
+    return true;
 }
 
 void HeadlessCloseDisplay() {}
 void HeadlessPump() {}
 
+// Waiting lets virtual time pass, unless the input script has something to
+// feed first (docs/scripted-input.md).
 void HeadlessWait(uint64_t microseconds)
 {
-    virtualMicros += microseconds;
+    virtualMicros += PC_ScriptIdle(virtualMicros, microseconds);
 }
 
 uint64_t HeadlessNow()

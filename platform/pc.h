@@ -64,6 +64,10 @@ void PC_Service();
 void PC_Idle(uint64_t microseconds);
 // Microseconds since the machine started (virtual time in the headless backend).
 uint64_t PC_Now();
+// What HLT does: waits, without using the processor, for the next interrupt
+// (the next timer tick or host input, whichever comes first) and delivers it.
+// With interrupts disabled it only services the machine and returns.
+void PC_Halt();
 
 // ---------------------------------------------------------------------------
 // Interrupt vectors and the interrupt flag
@@ -92,6 +96,89 @@ bool PC_TakeQuitRequest();
 // With no handler installed, Ctrl-C ends the program as usual.
 using PC_BreakHandler = int (*)();
 void PC_SetBreakHandler(PC_BreakHandler handler);
+
+// ---------------------------------------------------------------------------
+// BIOS data area (segment 0040h). The keyboard's buffer, its head and tail
+// and the shift flags live here, where the BIOS keeps them; the timer
+// interrupt's count of the day is at 6Ch.
+
+enum : uint16_t {
+    PC_BDA_SHIFT_FLAGS = 0x17,   // bit 0 right Shift, 1 left Shift, 2 Ctrl, 3 Alt,
+                                 // 4 Scroll Lock, 5 Num Lock, 6 Caps Lock, 7 Insert
+    PC_BDA_SHIFT_FLAGS2 = 0x18,  // keys held: 0 left Ctrl, 1 left Alt, 4 Scroll, 5 Num, 6 Caps, 7 Ins
+    PC_BDA_KEYBOARD_HEAD = 0x1A, // offset (in segment 0040h) of the oldest key
+    PC_BDA_KEYBOARD_TAIL = 0x1C, // offset where the next key goes
+    PC_BDA_KEYBOARD_BUFFER = 0x1E,      // 16 words: low byte character, high byte scan code
+    PC_BDA_KEYBOARD_BUFFER_END = 0x3E,
+    PC_BDA_TIMER_COUNT = 0x6C,   // 32-bit ticks since midnight
+    PC_BDA_TIMER_OVERFLOW = 0x70,
+    PC_BDA_KEYBOARD_STATUS3 = 0x96,  // bit 2 right Ctrl held, bit 3 right Alt held
+};
+uint8_t PC_PeekBios(uint16_t offset);
+uint16_t PC_PeekBiosWord(uint16_t offset);
+void PC_PokeBios(uint16_t offset, uint8_t value);
+void PC_PokeBiosWord(uint16_t offset, uint16_t value);
+
+// Keyboard service (interrupt 16h). Keys are words: scan code in the high
+// byte, character in the low byte.
+// Function 01h: true when a key is waiting; *key gets it (it stays queued).
+bool PC_KeyboardStatus(uint16_t *key);
+// Function 00h: takes the oldest key, waiting for one (with interrupts on,
+// as the BIOS does) when none is there.
+uint16_t PC_KeyboardRead();
+// Function 12h: extended shift state; the low byte is the shift-flag byte,
+// the high byte 0 left Ctrl, 1 left Alt, 2 right Ctrl, 3 right Alt,
+// 4 Scroll Lock held, 5 Num Lock held, 6 Caps Lock held.
+uint16_t PC_KeyboardShiftState();
+
+// ---------------------------------------------------------------------------
+// Mouse driver (interrupt 33h). A driver is present when the interrupt 33h
+// vector is set (the machine sets it at start). Coordinates are screen
+// pixels of the 640 x 350 display; buttons: bit 0 left, bit 1 right.
+
+enum : uint16_t {
+    PC_MOUSE_MOVED = 0x01,
+    PC_MOUSE_LEFT_DOWN = 0x02,
+    PC_MOUSE_LEFT_UP = 0x04,
+    PC_MOUSE_RIGHT_DOWN = 0x08,
+    PC_MOUSE_RIGHT_UP = 0x10,
+};
+// Function 0: reset. Returns 0xFFFF with a working mouse (0 without one) and
+// the number of buttons. Centres the mouse, sets the ranges to the whole
+// screen and removes the event handler.
+uint16_t PC_MouseReset(uint16_t *buttonCount);
+// Function 3: buttons held and position.
+void PC_MouseGetState(uint16_t *buttons, int16_t *x, int16_t *y);
+// Function 4: moves the mouse (kept inside the ranges).
+void PC_MouseSetPosition(int16_t x, int16_t y);
+// Functions 7 and 8: the ranges the position is kept in (inclusive).
+void PC_MouseSetXRange(int16_t minimum, int16_t maximum);
+void PC_MouseSetYRange(int16_t minimum, int16_t maximum);
+// Function 0Ch: the routine the driver calls, as an interrupt, when one of
+// the changes in `mask` happens (PC_MOUSE_* bits); null removes it.
+using PC_MouseHandler = void (*)(uint16_t condition, uint16_t buttons, int16_t x, int16_t y);
+void PC_MouseSetHandler(uint16_t mask, PC_MouseHandler handler);
+
+// ---------------------------------------------------------------------------
+// Timer chip and speaker. The timer interrupt (08h) comes 1193182 / 65536
+// times a second. The speaker sounds a square wave of 1193182 / divisor Hz
+// while bits 0 and 1 of port 61h are set, the divisor being what was written
+// to channel 2 (port 43h = 0B6h, then the low and high bytes to port 42h).
+
+enum : uint16_t {
+    PC_PORT_TIMER2 = 0x42,
+    PC_PORT_TIMER_CONTROL = 0x43,
+    PC_PORT_SPEAKER = 0x61,
+};
+// OUT and IN for the ports above (others are ignored and read as 0).
+void PC_OutSpeakerPort(uint16_t port, uint8_t value);
+uint8_t PC_InSpeakerPort(uint16_t port);
+
+// ---------------------------------------------------------------------------
+// Pictures of the screen
+
+// Writes the display's visible page as a PNG picture. False on failure.
+bool PC_SaveVisiblePage(const char *path);
 
 // ---------------------------------------------------------------------------
 // Files (DOS names are case-insensitive)
@@ -139,6 +226,8 @@ const uint8_t *PC_TextMemory();
 void PC_SetTextCursor(int column, int row);  // 0-based
 // True once the program wrote to the text memory since the last text-mode set.
 bool PC_TextScreenWritten();
+// The code page 437 character of a Unicode code point; -1 when there is none.
+int PC_UnicodeToCp437(uint32_t codePoint);
 // Renders the text screen for a terminal: rows up to the cursor's row, box
 // and block characters as Unicode, ANSI colours when `ansi` is set.
 void PC_RenderTextScreen(FILE *out, bool ansi);

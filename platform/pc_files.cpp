@@ -83,15 +83,28 @@ FILE *PC_OpenDataFile(const char *name, const char *mode)
         return f;
     if (std::strchr(name, '/'))
         return nullptr;
-    const char *dir = std::getenv("MW_DATADIR");
+    // The data folder named in the environment, then the one installed beside
+    // the program (bin/../share/mindwick), then the configured one.
+    std::vector<std::string> folders;
+    if (const char *env = std::getenv("MW_DATADIR"); env && *env)
+        folders.push_back(env);
+    char exe[4096];
+    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n > 0) {
+        exe[n] = '\0';
+        std::string bin(exe);
+        bin = bin.substr(0, bin.rfind('/'));
+        folders.push_back(bin.substr(0, bin.rfind('/')) + "/share/mindwick");
+    }
 #ifdef MW_DATADIR
-    if (!dir || !*dir)
-        dir = MW_DATADIR;
+    folders.push_back(MW_DATADIR);
 #endif
-    if (!dir || !*dir)
-        return nullptr;
-    std::string path = std::string(dir) + "/" + name;
-    return PC_OpenFile(path.c_str(), mode);
+    for (const std::string &dir : folders) {
+        std::string path = dir + "/" + name;
+        if (FILE *f = PC_OpenFile(path.c_str(), mode))
+            return f;
+    }
+    return nullptr;
 }
 
 bool PC_FindFirst(const char *pattern, char *found, size_t foundSize)

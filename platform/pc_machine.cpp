@@ -1,6 +1,7 @@
 // The machine's core: backend choice, the clock, interrupt vectors and the
 // interrupt flag, Ctrl-Break, and the way out of the program.
 #include "platform/pc.h"
+#include "platform/pc_devices.h"
 
 #include <chrono>
 #include <csignal>
@@ -54,6 +55,9 @@ void PC_Startup()
         currentBackend = PC_HeadlessBackend();
     else
         currentBackend = registeredBackend;
+    PC_ResetDevices();
+    if (PC_IsHeadless())
+        PC_ScriptLoadFromEnvironment();
 }
 
 const PC_Backend *PC_CurrentBackend()
@@ -98,6 +102,8 @@ void PC_Service()
         currentBackend->pump();
     for (int i = 0; i < serviceHookCount; i++)
         serviceHooks[i]();
+    if (currentBackend && currentBackend->present)
+        currentBackend->present();  // the monitor shows what the visible page holds now
     interruptsEnabled = true;
     inService = false;
 }

@@ -129,3 +129,13 @@ void PC_RenderTextScreen(FILE *out, bool ansi)
     }
     std::fputs(text.c_str(), out);
 }
+
+int PC_UnicodeToCp437(uint32_t codePoint)
+{
+    if (codePoint < 0x80)
+        return static_cast<int>(codePoint);
+    for (int i = 0; i < 128; i++)
+        if (kUpperHalf[i] == codePoint)
+            return 0x80 + i;
+    return -1;
+}

@@ -9,7 +9,16 @@ namespace {
 bool SdlOpenDisplay()
 {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl-C belongs to the program
-    return SDLV_Open();
+    if (!SDLV_Open())
+        return false;
+    SDLA_Open();
+    return true;
+}
+
+void SdlCloseDisplay()
+{
+    SDLA_Close();
+    SDLV_Close();
 }
 
 void SdlPump()
@@ -21,11 +30,15 @@ void SdlPump()
         if (!SDLV_HandleEvent(e))
             SDLI_HandleEvent(e);
     }
+    SDLI_PumpDone();
 }
 
 void SdlWait(uint64_t microseconds)
 {
     int ms = static_cast<int>((microseconds + 999) / 1000);
+    int frameDue = SDLV_MsUntilFrameDue();  // wake up in time to show a changed page
+    if (frameDue >= 0 && frameDue < ms)
+        ms = frameDue;
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
         SDL_Delay(static_cast<Uint32>(ms));
         return;
@@ -42,7 +55,7 @@ uint64_t SdlNow()
 }
 
 const PC_Backend kSdl = {
-    "sdl", SdlOpenDisplay, SDLV_Close, SdlPump, SdlWait, SdlNow, SDLV_Present,
+    "sdl", SdlOpenDisplay, SdlCloseDisplay, SdlPump, SdlWait, SdlNow, SDLV_Present,
 };
 
 }  // namespace

@@ -1,42 +1,313 @@
 // The window that shows the display adapter's visible page.
+//
+// The 640 x 350 page filled a 4:3 monitor, so its pixels are shown 1.37
+// times taller than wide. To stay crisp at any size the page is first
+// enlarged by nearest neighbour to a whole multiple at least as large as the
+// picture, then smoothed down to the picture's size; the picture keeps the
+// 4:3 shape and is centred in the window, the rest in the border (overscan)
+// colour. Sizes are taken from the renderer's output, in real pixels, so
+// that HiDPI screens get their full resolution.
+#include "platform/ega.h"
 #include "platform/pc.h"
 #include "platform/sdl_internal.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
 namespace {
+
+constexpr int kPageWidth = 640;
+constexpr int kPageHeight = 350;
+constexpr Uint64 kFrameMs = 16;  // at most one new frame per 1/60 s
+
 SDL_Window *window = nullptr;
+SDL_Renderer *renderer = nullptr;
+SDL_Texture *page = nullptr;      // the visible page, 640 x 350
+SDL_Texture *enlarged = nullptr;  // the page at a whole multiple of its size
+int enlargedWidth = 0, enlargedHeight = 0;
+SDL_Rect picture = {0, 0, kPageWidth, kPageHeight};  // in output pixels
+uint32_t pixels[kPageWidth * kPageHeight];
+
+bool pageChanged = true;  // the page texture must be refilled
+bool mustRender = true;   // the window must be drawn again
+Uint64 lastFrame = 0;
+Uint64 titleUntil = 0;    // a message in the title bar until then
+SDL_Scancode swallowedKey = SDL_SCANCODE_UNKNOWN;
+
+// A window as large as fits comfortably on the screen, at 4:3; the height a
+// multiple of 350 when it is large enough for that.
+void DefaultSize(int *width, int *height)
+{
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0)
+        usable = {0, 0, 1024, 768};
+    int h = usable.h * 85 / 100;
+    if (h >= 2 * kPageHeight)
+        h = h / kPageHeight * kPageHeight;
+    int w = h * 4 / 3;
+    if (w > usable.w * 9 / 10) {
+        w = usable.w * 9 / 10;
+        h = w * 3 / 4;
+    }
+    *width = std::max(w, 320);
+    *height = std::max(h, 240);
 }
+
+void Layout(int outputWidth, int outputHeight)
+{
+    // The largest 4:3 rectangle that fits, to the nearest pixel.
+    if (static_cast<long>(outputWidth) * 3 > static_cast<long>(outputHeight) * 4) {
+        picture.h = outputHeight;
+        picture.w = std::min(outputWidth, (outputHeight * 4 + 1) / 3);
+    } else {
+        picture.w = outputWidth;
+        picture.h = std::min(outputHeight, (outputWidth * 3 + 2) / 4);
+    }
+    picture.w = std::max(picture.w, 1);
+    picture.h = std::max(picture.h, 1);
+    picture.x = (outputWidth - picture.w) / 2;
+    picture.y = (outputHeight - picture.h) / 2;
+}
+
+bool MakeEnlarged()
+{
+    SDL_RendererInfo info;
+    int maxW = 8192, maxH = 8192;
+    if (SDL_GetRendererInfo(renderer, &info) == 0 && info.max_texture_width > 0) {
+        maxW = info.max_texture_width;
+        maxH = info.max_texture_height;
+    }
+    int sx = std::clamp((picture.w + kPageWidth - 1) / kPageWidth, 1, std::max(1, maxW / kPageWidth));
+    int sy = std::clamp((picture.h + kPageHeight - 1) / kPageHeight, 1, std::max(1, maxH / kPageHeight));
+    if (enlarged && enlargedWidth == kPageWidth * sx && enlargedHeight == kPageHeight * sy)
+        return true;
+    if (enlarged)
+        SDL_DestroyTexture(enlarged);
+    enlargedWidth = kPageWidth * sx;
+    enlargedHeight = kPageHeight * sy;
+    enlarged = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, enlargedWidth,
+                                 enlargedHeight);
+    if (!enlarged)
+        return false;
+    SDL_SetTextureScaleMode(enlarged, SDL_ScaleModeLinear);
+    return true;
+}
+
+void Render(bool present = true)
+{
+    int ow = 0, oh = 0;
+    if (SDL_GetRendererOutputSize(renderer, &ow, &oh) != 0 || ow <= 0 || oh <= 0)
+        return;
+    Layout(ow, oh);
+    uint32_t border = EGA_Mode() == 0x10 ? EGA_ColourToRgb(EGA_Overscan()) : 0xFF000000u;
+    SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(border >> 16), static_cast<Uint8>(border >> 8),
+                           static_cast<Uint8>(border), 255);
+    SDL_RenderClear(renderer);
+    if (MakeEnlarged() && SDL_SetRenderTarget(renderer, enlarged) == 0) {
+        SDL_RenderCopy(renderer, page, nullptr, nullptr);
+        SDL_SetRenderTarget(renderer, nullptr);
+        SDL_RenderCopy(renderer, enlarged, nullptr, &picture);
+    } else {
+        SDL_RenderCopy(renderer, page, nullptr, &picture);  // no render targets: one smooth step
+    }
+    if (present)
+        SDL_RenderPresent(renderer);
+}
+
+void ToggleFullscreen()
+{
+    bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    mustRender = true;
+}
+
+void Screenshot()
+{
+    const char *name = EGA_SaveScreenshot();
+    char title[96];
+    std::snprintf(title, sizeof title, name ? "Mindwick - saved %s" : "Mindwick - screenshot failed%s",
+                  name ? name : "");
+    SDL_SetWindowTitle(window, title);
+    titleUntil = SDL_GetTicks64() + 3000;
+}
+
+}  // namespace
 
 bool SDLV_Open()
 {
     if (window)
         return true;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        return false;
-    window = SDL_CreateWindow("Mindwick", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480,
-                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!window) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        EGA_SetDisplayError(SDL_GetError());
         return false;
     }
+    // Without a screen SDL falls back to drivers that show nothing; they
+    // count only when asked for by name.
+    const char *driver = SDL_GetCurrentVideoDriver();
+    const char *wanted = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
+        !(wanted && SDL_strcasecmp(wanted, driver) == 0)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        EGA_SetDisplayError("no screen found: neither DISPLAY nor WAYLAND_DISPLAY names one");
+        return false;
+    }
+    int w, h;
+    DefaultSize(&w, &h);
+    window = SDL_CreateWindow("Mindwick", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window) {
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+        if (!renderer)
+            renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (renderer)
+        page = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kPageWidth,
+                                 kPageHeight);
+    if (!page) {
+        EGA_SetDisplayError(SDL_GetError());
+        SDLV_Close();
+        return false;
+    }
+    SDL_SetTextureScaleMode(page, SDL_ScaleModeNearest);
+    SDL_SetWindowMinimumSize(window, 320, 240);
+    SDL_ShowCursor(SDL_DISABLE);  // the program draws its own pointer
+    pageChanged = mustRender = true;
     return true;
 }
 
 void SDLV_Close()
 {
-    if (!window)
-        return;
-    SDL_DestroyWindow(window);
+    if (enlarged)
+        SDL_DestroyTexture(enlarged);
+    if (page)
+        SDL_DestroyTexture(page);
+    if (renderer)
+        SDL_DestroyRenderer(renderer);
+    if (window)
+        SDL_DestroyWindow(window);
+    enlarged = page = nullptr;
+    renderer = nullptr;
+    enlargedWidth = enlargedHeight = 0;
+    if (window || SDL_WasInit(SDL_INIT_VIDEO))
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
     window = nullptr;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-void SDLV_Present() {}
+int SDLV_MsUntilFrameDue()
+{
+    if (!window)
+        return -1;
+    if (EGA_TakeVisibleChange())
+        pageChanged = true;
+    if (!pageChanged && !mustRender)
+        return -1;
+    Uint64 since = SDL_GetTicks64() - lastFrame;
+    return since >= kFrameMs ? 0 : static_cast<int>(kFrameMs - since);
+}
+
+void SDLV_Present()
+{
+    if (SDLV_MsUntilFrameDue() != 0)
+        return;  // nothing new, or too soon after the last frame
+    if (titleUntil && SDL_GetTicks64() >= titleUntil) {
+        SDL_SetWindowTitle(window, "Mindwick");
+        titleUntil = 0;
+    }
+    if (pageChanged) {
+        EGA_VisibleRgb(pixels);
+        SDL_UpdateTexture(page, nullptr, pixels, kPageWidth * 4);
+        pageChanged = false;
+    }
+    Render();
+    mustRender = false;
+    lastFrame = SDL_GetTicks64();
+}
+
+bool SDLV_WindowToScreen(int windowX, int windowY, int *x, int *y)
+{
+    int ww = 0, wh = 0, ow = 0, oh = 0;
+    if (!window || !renderer)
+        return false;
+    SDL_GetWindowSize(window, &ww, &wh);
+    if (SDL_GetRendererOutputSize(renderer, &ow, &oh) != 0 || ww <= 0 || wh <= 0)
+        return false;
+    Layout(ow, oh);
+    // Window coordinates are in points; the picture is placed in pixels.
+    long px = static_cast<long>(windowX) * ow / ww - picture.x;
+    long py = static_cast<long>(windowY) * oh / wh - picture.y;
+    bool inside = px >= 0 && py >= 0 && px < picture.w && py < picture.h;
+    long sx = px * kPageWidth / picture.w;
+    long sy = py * kPageHeight / picture.h;
+    *x = static_cast<int>(std::clamp<long>(sx, 0, kPageWidth - 1));
+    *y = static_cast<int>(std::clamp<long>(sy, 0, kPageHeight - 1));
+    return inside;
+}
+
+SDL_Window *SDLV_Window()
+{
+    return window;
+}
+
+bool SDLV_CaptureWindow(std::vector<uint32_t> &out, int *width, int *height, SDL_Rect *where)
+{
+    if (!window || !renderer)
+        return false;
+    if (pageChanged || EGA_TakeVisibleChange()) {
+        EGA_VisibleRgb(pixels);
+        SDL_UpdateTexture(page, nullptr, pixels, kPageWidth * 4);
+        pageChanged = false;
+    }
+    Render(false);
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(renderer, &ow, &oh);
+    out.assign(static_cast<size_t>(ow) * static_cast<size_t>(oh), 0);
+    bool ok = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), ow * 4) == 0;
+    SDL_RenderPresent(renderer);
+    *width = ow;
+    *height = oh;
+    *where = picture;
+    return ok;
+}
 
 bool SDLV_HandleEvent(const SDL_Event &event)
 {
-    if (event.type == SDL_QUIT) {
+    switch (event.type) {
+    case SDL_QUIT:
         PC_RequestQuit();
         return true;
+    case SDL_WINDOWEVENT:
+        // Size, exposure and moves between screens: draw again (and let the
+        // input side see the event too).
+        mustRender = true;
+        return false;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+        pageChanged = mustRender = true;
+        return true;
+    case SDL_KEYDOWN: {
+        const SDL_Keysym &key = event.key.keysym;
+        bool fullscreenKey = key.scancode == SDL_SCANCODE_F11 ||
+                             (key.scancode == SDL_SCANCODE_RETURN && (key.mod & KMOD_ALT));
+        if (fullscreenKey || key.scancode == SDL_SCANCODE_F12) {
+            if (!event.key.repeat) {
+                if (fullscreenKey)
+                    ToggleFullscreen();
+                else
+                    Screenshot();
+            }
+            swallowedKey = key.scancode;
+            return true;
+        }
+        return false;
     }
-    return false;
+    case SDL_KEYUP:
+        if (event.key.keysym.scancode == swallowedKey && swallowedKey != SDL_SCANCODE_UNKNOWN) {
+            swallowedKey = SDL_SCANCODE_UNKNOWN;
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
 }

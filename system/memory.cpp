@@ -13,6 +13,9 @@ namespace {
 constexpr uint32_t kHeadMagic = 0x4D574842;  // "MWHB"
 constexpr uint32_t kTailMagic = 0xAAAAAAAA;
 constexpr uint32_t kHeaderCost = 16;
+// The largest block whose cost (rounded up to 16, plus the header) still
+// fits in 32 bits.
+constexpr size_t kLargestBlock = 0xFFFFFFE0u;
 
 struct BlockHeader {
     uint32_t magic;
@@ -97,7 +100,7 @@ uint32_t LB_BlockCost(size_t size)
 
 void *LB_Alloc(size_t size)
 {
-    if (size == 0 || size > 0xFFFFFFF0u || !CanTake(LB_BlockCost(size)))
+    if (size == 0 || size > kLargestBlock || !CanTake(LB_BlockCost(size)))
         return nullptr;
     auto *h = static_cast<BlockHeader *>(std::malloc(sizeof(BlockHeader) + size + sizeof kTailMagic));
     if (!h)
@@ -124,14 +127,12 @@ void *LB_Realloc(void *block, size_t size)
 {
     if (!block)
         return LB_Alloc(size);
-    if (size == 0)
+    if (size == 0 || size > kLargestBlock)
         return nullptr;
     BlockHeader *h = HeaderOf(block);
     uint32_t oldCost = LB_BlockCost(h->size);
     uint32_t newCost = LB_BlockCost(size);
     if (newCost > oldCost && !CanTake(newCost - oldCost))
-        return nullptr;
-    if (size > 0xFFFFFFF0u)
         return nullptr;
     Unlink(h);
     auto *n = static_cast<BlockHeader *>(std::realloc(h, sizeof(BlockHeader) + size + sizeof kTailMagic));

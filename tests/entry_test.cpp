@@ -128,6 +128,11 @@ TEST(Entry, NoDisplayMeansNoAdapter)
     RunResult r = Mw(dir, {}, {{"MW_NO_DISPLAY", "1"}});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err, "\nSorry, this program requires an EGA or VGA card.\n");
+
+    // The "graphics" switch skips the adapter check: then the window is missed.
+    r = Mw(dir, {"/graphics"}, {{"MW_NO_DISPLAY", "1"}});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "\nSorry, no window could be opened for the display (MW_NO_DISPLAY=1 is set).\n");
 }
 
 }  // namespace

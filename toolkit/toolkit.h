@@ -15,6 +15,8 @@ void WN_Shutdown();
 void MN_PushStatusText(const char *text);
 void MN_SetStatus(const char *text);
 void MN_PopStatus();
+// Redraws the status line's memory and clock part when it changed.
+void MN_UpdateStatusClock();
 
 WindowRecord *WN_NewTextWindow(const char *text, int16_t font, uint8_t colour);
 void WN_ShowWindow(WindowRecord *window, uint8_t shown);

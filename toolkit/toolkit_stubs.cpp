@@ -23,6 +23,7 @@ void WN_Shutdown() { wnStarted = false; }
 void MN_PushStatusText(const char *) {}
 void MN_SetStatus(const char *) {}
 void MN_PopStatus() {}
+void MN_UpdateStatusClock() {}
 
 WindowRecord *WN_NewTextWindow(const char *, int16_t, uint8_t) { return &placeholder; }
 void WN_ShowWindow(WindowRecord *, uint8_t) {}

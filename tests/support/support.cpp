@@ -29,6 +29,9 @@ RunResult RunProgram(const std::string &program, const std::vector<std::string> 
         if (chdir(dir.c_str()) != 0)
             _exit(127);
         setenv("MW_BACKEND", "headless", 1);
+#ifdef MW_BUILD_DATA
+        setenv("MW_DATADIR", MW_BUILD_DATA, 1);  // the font and word list of this build
+#endif
         for (const auto &[k, v] : env)
             setenv(k.c_str(), v.c_str(), 1);
         std::vector<char *> argv;

@@ -14,7 +14,8 @@ struct RunResult {
 };
 
 // Runs `program` with `args` in `dir`, with the extra environment variables
-// (the headless backend is always selected). Standard input is empty.
+// (the headless backend is always selected, and the data folder is this
+// build's unless the environment given names another). Standard input is empty.
 RunResult RunProgram(const std::string &program, const std::vector<std::string> &args,
                      const std::string &dir,
                      const std::vector<std::pair<std::string, std::string>> &env = {});
@@ -40,3 +41,8 @@ std::vector<uint8_t> ReadBytes(const std::string &path);
 // The smallest sound database: one subject "Things", one question
 // "What is it?" whose only answer is "It.", one browse word.
 std::vector<uint8_t> MinimalDatabase();
+
+// Draws the display test picture through the display manager (which must be
+// started): swatches of the 16 colours, frames, rectangles with edges inside
+// bytes, a planar image, text, and the pointer over the swatches.
+void DrawTestPicture();

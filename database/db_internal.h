@@ -1,0 +1,48 @@
+// What the database manager's files share among themselves: the two
+// streams on the open file and the bounded reads every reader goes through.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+// Two independent streams on the same file: questionStream serves only the
+// question area, indexStream the index header, the blocks and the resources.
+extern FILE *questionStream;
+extern FILE *indexStream;
+extern uint64_t DBL_FileSize;
+
+// The reader that is running and what it reports when the file turns out to
+// be malformed: a format naming the function, with one %d or %u argument
+// (or none). Each reader sets it on entry.
+void DBL_SetReader(const char *format, int argument = 0);
+void DBL_ClearReader();
+// Ends the program: the running reader's message, or `fallback` when no
+// reader is running.
+[[noreturn]] void DBL_Corrupted(const char *fallback);
+
+// indexStream, bounded: reads are allowed up to `limit` (a file position);
+// a read that would pass it, or that the file cannot give whole, is a
+// corrupted database.
+void DBL_IndexSeek(uint64_t position, uint64_t limit);
+void DBL_IndexRead(void *destination, size_t count);
+// As much of `count` bytes as the bound and the file allow; the number read.
+size_t DBL_IndexReadSome(void *destination, size_t count);
+uint16_t DBL_IndexRead16();
+uint64_t DBL_IndexPosition();
+
+// Frees the dictionary and the two indexes (dictionary.cpp), the cache
+// (questions.cpp); with `release` clear they are only forgotten.
+void DBL_DropIndexes(bool release);
+void DBL_DropCache(bool release);
+
+inline uint16_t DBL_Get16(const uint8_t *p)
+{
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
+
+inline uint32_t DBL_Get32(const uint8_t *p)
+{
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}

@@ -1,0 +1,543 @@
+// The display adapter model: four bit planes behind the graphics
+// controller's read and write logic, the registers the program programs, and
+// the video BIOS calls it makes.
+#include "platform/ega.h"
+
+#include "platform/pc.h"
+
+#include <cstdio>
+#include <cstring>
+#include <png.h>
+
+namespace {
+
+uint8_t planes[4][65536];
+uint8_t latch[4];
+
+uint8_t seqIndex;
+uint8_t seq[5];
+uint8_t gcIndex;
+uint8_t gc[9];
+uint8_t crtcIndex;
+uint8_t crtc[25];
+uint8_t monoCrtcIndex;
+uint8_t monoCrtc[25];
+bool attrAddressing = true;  // the attribute flip-flop: next write is an index
+uint8_t attrIndex;
+uint8_t attr[0x15];
+uint8_t mode = 3;
+bool visibleChanged = true;
+uint8_t statusToggle;
+
+bool overridden = false;
+EGA_MachineModel override;
+
+enum { DISPLAY_UNKNOWN, DISPLAY_PRESENT, DISPLAY_ABSENT } displayState = DISPLAY_UNKNOWN;
+char displayError[256];
+
+const uint8_t kDefaultPalette[16] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07,
+                                     0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
+
+const EGA_MachineModel kNoAdapter = {};
+
+// The answers of the machine now: the test's model, a VGA when the display
+// opens, or nothing.
+const EGA_MachineModel &Machine()
+{
+    static const EGA_MachineModel vga = EGA_VgaMachine();
+    if (overridden)
+        return override;
+    return EGA_DisplayPresent() ? vga : kNoAdapter;
+}
+
+bool InGraphics()
+{
+    return mode == 0x10;
+}
+
+uint16_t StartAddress()
+{
+    return static_cast<uint16_t>(crtc[EGA_CRTC_START_HIGH] << 8 | crtc[EGA_CRTC_START_LOW]);
+}
+
+unsigned LineBytes()
+{
+    return crtc[EGA_CRTC_OFFSET] * 2u;
+}
+
+void NoteWrite(uint16_t offset)
+{
+    if (!InGraphics() || visibleChanged)
+        return;
+    uint16_t rel = static_cast<uint16_t>(offset - StartAddress());
+    if (rel < LineBytes() * 350u)
+        visibleChanged = true;
+}
+
+uint8_t Rotate(uint8_t value)
+{
+    unsigned n = gc[EGA_GC_DATA_ROTATE] & 7;
+    return static_cast<uint8_t>((value >> n) | (value << (8 - n)));
+}
+
+uint8_t Combine(uint8_t data, uint8_t latched)
+{
+    switch ((gc[EGA_GC_DATA_ROTATE] >> 3) & 3) {
+    case 1: return data & latched;
+    case 2: return data | latched;
+    case 3: return data ^ latched;
+    default: return data;
+    }
+}
+
+void ResetRegisters()
+{
+    std::memset(seq, 0, sizeof seq);
+    std::memset(gc, 0, sizeof gc);
+    seq[EGA_SEQ_MAP_MASK] = 0x0F;
+    gc[EGA_GC_BIT_MASK] = 0xFF;
+    gc[EGA_GC_COLOR_DONT_CARE] = 0x0F;
+    crtc[EGA_CRTC_START_HIGH] = 0;
+    crtc[EGA_CRTC_START_LOW] = 0;
+    crtc[EGA_CRTC_OFFSET] = 40;
+    std::memcpy(attr, kDefaultPalette, 16);
+    attr[EGA_ATTR_OVERSCAN] = 0;
+    attr[0x12] = 0x0F;
+    attrAddressing = true;
+}
+
+void SetMode(uint8_t request)
+{
+    uint8_t newMode = request & 0x7F;
+    if (newMode != 3 && newMode != 0x10)
+        return;  // the only modes this card model knows
+    if (!overridden && !EGA_DisplayPresent())
+        return;  // no adapter: the mode stays as it was
+    mode = newMode;
+    override.biosMode = newMode;  // a test machine reports the mode it was set to
+    ResetRegisters();
+    if (!(request & 0x80))
+        std::memset(planes, 0, sizeof planes);
+    if (newMode == 3)
+        PC_TextModeReset();
+    visibleChanged = true;
+}
+
+void SetPaletteRegister(uint8_t index, uint8_t value)
+{
+    if (index < sizeof attr && attr[index] != value) {
+        attr[index] = value;
+        visibleChanged = true;
+    }
+}
+
+// Spreads the 8 bits of a plane byte to the 8 bytes of a word, leftmost pixel
+// (bit 7) in the lowest byte, each as 0 or 1.
+struct Spread {
+    uint64_t bytes[256];
+    Spread()
+    {
+        for (int v = 0; v < 256; v++) {
+            uint64_t w = 0;
+            for (int i = 0; i < 8; i++)
+                if (v & (0x80 >> i))
+                    w |= uint64_t{1} << (8 * i);
+            bytes[v] = w;
+        }
+    }
+};
+const Spread kSpread;
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+EGA_MachineModel EGA_VgaMachine()
+{
+    EGA_MachineModel m = {};
+    m.ps2Bios = true;
+    m.activeCode = 0x08;  // VGA with analogue colour display
+    m.egaBios = true;
+    m.egaSwitches = 0x09;
+    m.colourCrtc = true;
+    m.biosMode = 3;
+    return m;
+}
+
+void EGA_SetMachineModel(const EGA_MachineModel *model)
+{
+    overridden = model != nullptr;
+    if (model)
+        override = *model;
+}
+
+void EGA_Reset()
+{
+    std::memset(planes, 0, sizeof planes);
+    std::memset(latch, 0, sizeof latch);
+    std::memset(crtc, 0, sizeof crtc);
+    std::memset(monoCrtc, 0, sizeof monoCrtc);
+    seqIndex = gcIndex = crtcIndex = monoCrtcIndex = attrIndex = 0;
+    ResetRegisters();
+    mode = 3;
+    visibleChanged = true;
+    overridden = false;
+}
+
+bool EGA_DisplayPresent()
+{
+    if (displayState == DISPLAY_UNKNOWN) {
+        PC_Startup();
+        const PC_Backend *backend = PC_CurrentBackend();
+        bool open = backend && backend->openDisplay && backend->openDisplay();
+        displayState = open ? DISPLAY_PRESENT : DISPLAY_ABSENT;
+        if (!open && !displayError[0])
+            EGA_SetDisplayError("the machine has no display");
+    }
+    return displayState == DISPLAY_PRESENT;
+}
+
+const char *EGA_DisplayError()
+{
+    return displayError;
+}
+
+void EGA_SetDisplayError(const char *reason)
+{
+    std::snprintf(displayError, sizeof displayError, "%s", reason ? reason : "");
+}
+
+// ---------------------------------------------------------------------------
+// Ports
+
+void EGA_OutByte(uint16_t port, uint8_t value)
+{
+    switch (port) {
+    case EGA_SEQ_INDEX: seqIndex = value; break;
+    case EGA_SEQ_DATA:
+        if (seqIndex < sizeof seq)
+            seq[seqIndex] = value;
+        break;
+    case EGA_GC_INDEX: gcIndex = value; break;
+    case EGA_GC_DATA:
+        if (gcIndex < sizeof gc)
+            gc[gcIndex] = value;
+        break;
+    case EGA_CRTC_INDEX: crtcIndex = value; break;
+    case EGA_CRTC_DATA:
+        if (Machine().colourCrtc && crtcIndex < sizeof crtc) {
+            if (crtc[crtcIndex] != value &&
+                (crtcIndex == EGA_CRTC_OFFSET || crtcIndex == EGA_CRTC_START_HIGH ||
+                 crtcIndex == EGA_CRTC_START_LOW))
+                visibleChanged = true;
+            crtc[crtcIndex] = value;
+        }
+        break;
+    case EGA_MONO_CRTC_INDEX: monoCrtcIndex = value; break;
+    case EGA_MONO_CRTC_DATA:
+        if (Machine().monoCrtc && monoCrtcIndex < sizeof monoCrtc)
+            monoCrtc[monoCrtcIndex] = value;
+        break;
+    case EGA_ATTRIBUTE:
+        if (attrAddressing)
+            attrIndex = value & 0x1F;
+        else
+            SetPaletteRegister(attrIndex, value & 0x3F);
+        attrAddressing = !attrAddressing;
+        break;
+    default: break;
+    }
+}
+
+uint8_t EGA_InByte(uint16_t port)
+{
+    const EGA_MachineModel &m = Machine();
+    switch (port) {
+    case EGA_SEQ_DATA: return seqIndex < sizeof seq ? seq[seqIndex] : 0xFF;
+    case EGA_GC_DATA: return gcIndex < sizeof gc ? gc[gcIndex] : 0xFF;
+    case EGA_CRTC_DATA:
+        return m.colourCrtc && crtcIndex < sizeof crtc ? crtc[crtcIndex] : 0xFF;
+    case EGA_MONO_CRTC_DATA:
+        return m.monoCrtc && monoCrtcIndex < sizeof monoCrtc ? monoCrtc[monoCrtcIndex] : 0xFF;
+    case EGA_STATUS:
+        if (!m.colourCrtc)
+            return 0xFF;
+        attrAddressing = true;
+        statusToggle ^= 0x09;  // display enable and vertical retrace come and go
+        return statusToggle;
+    case EGA_MONO_STATUS: {
+        if (!m.monoCrtc)
+            return 0xFF;
+        uint8_t v = static_cast<uint8_t>((m.monoStatusId & 0x70) | 0x0F);
+        if (m.monoRetrace) {
+            statusToggle ^= 0x80;
+            v |= statusToggle & 0x80;
+        }
+        return v;
+    }
+    default: return 0xFF;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Display memory
+
+uint8_t EGA_Read(uint16_t offset)
+{
+    for (int p = 0; p < 4; p++)
+        latch[p] = planes[p][offset];
+    if (gc[EGA_GC_MODE] & 0x08) {
+        // Read mode 1: a bit is set where the pixel matches the compare colour
+        // in every plane that is not "don't care".
+        uint8_t result = 0xFF;
+        for (int p = 0; p < 4; p++) {
+            if (!(gc[EGA_GC_COLOR_DONT_CARE] & (1 << p)))
+                continue;
+            uint8_t want = (gc[EGA_GC_COLOR_COMPARE] & (1 << p)) ? 0xFF : 0x00;
+            result &= static_cast<uint8_t>(~(latch[p] ^ want));
+        }
+        return result;
+    }
+    return latch[gc[EGA_GC_READ_MAP] & 3];
+}
+
+void EGA_Write(uint16_t offset, uint8_t value)
+{
+    const uint8_t mapMask = seq[EGA_SEQ_MAP_MASK] & 0x0F;
+    const uint8_t bitMask = gc[EGA_GC_BIT_MASK];
+    const int writeMode = gc[EGA_GC_MODE] & 3;
+    for (int p = 0; p < 4; p++) {
+        if (!(mapMask & (1 << p)))
+            continue;
+        const uint8_t setReset = (gc[EGA_GC_SET_RESET] & (1 << p)) ? 0xFF : 0x00;
+        uint8_t result;
+        switch (writeMode) {
+        case 1:
+            result = latch[p];
+            break;
+        case 2: {
+            uint8_t data = Combine((value & (1 << p)) ? 0xFF : 0x00, latch[p]);
+            result = static_cast<uint8_t>((data & bitMask) | (latch[p] & ~bitMask));
+            break;
+        }
+        case 3: {
+            uint8_t mask = Rotate(value) & bitMask;
+            uint8_t data = Combine(setReset, latch[p]);
+            result = static_cast<uint8_t>((data & mask) | (latch[p] & ~mask));
+            break;
+        }
+        default: {
+            uint8_t data = (gc[EGA_GC_ENABLE_SET_RESET] & (1 << p)) ? setReset : Rotate(value);
+            data = Combine(data, latch[p]);
+            result = static_cast<uint8_t>((data & bitMask) | (latch[p] & ~bitMask));
+            break;
+        }
+        }
+        planes[p][offset] = result;
+    }
+    if (mapMask)
+        NoteWrite(offset);
+}
+
+// ---------------------------------------------------------------------------
+// Video BIOS
+
+void EGA_VideoBios(EGA_Regs &r)
+{
+    const uint8_t ah = static_cast<uint8_t>(r.ax >> 8);
+    const uint8_t al = static_cast<uint8_t>(r.ax);
+    const EGA_MachineModel &m = Machine();
+    switch (ah) {
+    case 0x00:  // set video mode
+        SetMode(al);
+        break;
+    case 0x0F: {  // get video mode: AL mode, AH columns, BH page
+        uint8_t current = overridden ? m.biosMode : mode;
+        r.ax = static_cast<uint16_t>((current == 0x10 || current == 3 ? 80 : 40) << 8 | current);
+        r.bx &= 0x00FF;
+        break;
+    }
+    case 0x10:  // palette registers
+        if (!m.egaBios && !m.ps2Bios)
+            break;
+        if (al == 0x00) {
+            SetPaletteRegister(static_cast<uint8_t>(r.bx) & 0x0F, static_cast<uint8_t>(r.bx >> 8) & 0x3F);
+        } else if (al == 0x01) {
+            SetPaletteRegister(EGA_ATTR_OVERSCAN, static_cast<uint8_t>(r.bx >> 8) & 0x3F);
+        } else if (al == 0x02 && r.table) {
+            for (int i = 0; i < 16; i++)
+                SetPaletteRegister(static_cast<uint8_t>(i), r.table[i] & 0x3F);
+            SetPaletteRegister(EGA_ATTR_OVERSCAN, r.table[16] & 0x3F);
+        }
+        break;
+    case 0x12:  // alternate select; BL = 10h: EGA information
+        if (static_cast<uint8_t>(r.bx) == 0x10 && m.egaBios) {
+            r.bx = static_cast<uint16_t>((m.egaMono ? 1 : 0) << 8 | 0x03);  // BH mono, BL 256 KB
+            r.cx = m.egaSwitches & 0x0F;                                     // CH features, CL switches
+        }
+        break;
+    case 0x1A:  // display combination
+        if (al == 0x00 && m.ps2Bios) {
+            r.ax = static_cast<uint16_t>((r.ax & 0xFF00) | 0x1A);
+            r.bx = static_cast<uint16_t>(m.alternateCode << 8 | m.activeCode);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// What the monitor shows
+
+uint8_t EGA_Mode()
+{
+    return mode;
+}
+
+bool EGA_TakeVisibleChange()
+{
+    bool was = visibleChanged;
+    visibleChanged = false;
+    return was;
+}
+
+void EGA_VisibleIndices(uint8_t *pixels)
+{
+    if (!InGraphics()) {
+        std::memset(pixels, 0, 640 * 350);
+        return;
+    }
+    const uint16_t start = StartAddress();
+    const unsigned line = LineBytes();
+    const uint64_t enable = 0x0101010101010101ull * (attr[0x12] & 0x0F);
+    for (unsigned y = 0; y < 350; y++) {
+        uint16_t row = static_cast<uint16_t>(start + y * line);
+        uint8_t *out = pixels + y * 640;
+        for (unsigned x = 0; x < 80; x++) {
+            uint16_t at = static_cast<uint16_t>(row + x);
+            uint64_t w = kSpread.bytes[planes[0][at]] | kSpread.bytes[planes[1][at]] << 1 |
+                         kSpread.bytes[planes[2][at]] << 2 | kSpread.bytes[planes[3][at]] << 3;
+            w &= enable;
+            std::memcpy(out + x * 8, &w, 8);  // little-endian: leftmost pixel first
+        }
+    }
+}
+
+void EGA_VisibleRgb(uint32_t *pixels)
+{
+    uint32_t rgb[16];
+    for (int i = 0; i < 16; i++)
+        rgb[i] = EGA_ColourToRgb(attr[i]);
+    static uint8_t indices[640 * 350];
+    EGA_VisibleIndices(indices);
+    if (!InGraphics()) {
+        for (size_t i = 0; i < 640 * 350; i++)
+            pixels[i] = 0xFF000000u;
+        return;
+    }
+    for (size_t i = 0; i < 640 * 350; i++)
+        pixels[i] = rgb[indices[i]];
+}
+
+uint8_t EGA_PaletteRegister(int index)
+{
+    return index >= 0 && index < 16 ? attr[index] : 0;
+}
+
+uint8_t EGA_Overscan()
+{
+    return attr[EGA_ATTR_OVERSCAN];
+}
+
+uint32_t EGA_ColourToRgb(uint8_t v)
+{
+    auto level = [&](int low, int high) {
+        return static_cast<uint32_t>((((v >> high) & 1) * 2 + ((v >> low) & 1)) * 0x55);
+    };
+    return 0xFF000000u | level(5, 2) << 16 | level(4, 1) << 8 | level(3, 0);
+}
+
+const uint8_t *EGA_Plane(int plane)
+{
+    return planes[plane & 3];
+}
+
+uint8_t EGA_SeqRegister(uint8_t index)
+{
+    return index < sizeof seq ? seq[index] : 0;
+}
+
+uint8_t EGA_GcRegister(uint8_t index)
+{
+    return index < sizeof gc ? gc[index] : 0;
+}
+
+uint8_t EGA_CrtcRegister(uint8_t index)
+{
+    return index < sizeof crtc ? crtc[index] : 0;
+}
+
+// ---------------------------------------------------------------------------
+// PNG pictures of the visible page
+
+bool EGA_SaveVisiblePng(const char *path)
+{
+    static uint8_t indices[640 * 350];
+    EGA_VisibleIndices(indices);
+    static uint8_t packed[350][320];
+    for (int y = 0; y < 350; y++)
+        for (int x = 0; x < 320; x++)
+            packed[y][x] = static_cast<uint8_t>(indices[y * 640 + 2 * x] << 4 | indices[y * 640 + 2 * x + 1]);
+
+    FILE *f = std::fopen(path, "wb");
+    if (!f)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(f);
+        std::remove(path);
+        return false;
+    }
+    png_init_io(png, f);
+    png_set_IHDR(png, info, 640, 350, 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_color palette[16];
+    for (int i = 0; i < 16; i++) {
+        uint32_t c = InGraphics() ? EGA_ColourToRgb(attr[i]) : 0;
+        palette[i].red = static_cast<png_byte>(c >> 16);
+        palette[i].green = static_cast<png_byte>(c >> 8);
+        palette[i].blue = static_cast<png_byte>(c);
+    }
+    png_set_PLTE(png, info, palette, 16);
+    // The monitor showed the 640 x 350 pixels on a 4:3 screen: each pixel is
+    // 48/35 times as tall as it is wide.
+    png_set_pHYs(png, info, 48, 35, PNG_RESOLUTION_UNKNOWN);
+    png_write_info(png, info);
+    for (int y = 0; y < 350; y++)
+        png_write_row(png, packed[y]);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(f) == 0;
+}
+
+const char *EGA_SaveScreenshot()
+{
+    static char name[32];
+    for (int n = 1; n <= 9999; n++) {
+        std::snprintf(name, sizeof name, "SHOT%04d.PNG", n);
+        if (FILE *f = PC_OpenFile(name, "rb")) {
+            std::fclose(f);
+            continue;
+        }
+        return EGA_SaveVisiblePng(name) ? name : nullptr;
+    }
+    return nullptr;
+}
+
+bool PC_SaveVisiblePage(const char *path)
+{
+    return EGA_SaveVisiblePng(path);
+}
