@@ -30,9 +30,8 @@ void Compile(const std::string &yaml, mwt::Image &image, std::string &bytes, mwt
     mwt::Diagnostics diag;
     mwt::QuestionSet set;
     mwt::CompileOptions options;
-    std::string error;
-    if (!mwt::ParseYamlSet(yaml, "largest.yaml", set, diag) || !mwt::BuildImage(set, options, image, diag) ||
-        !mwt::WriteDatabase(image, bytes, error, &stats)) {
+    if (!mwt::ParseYamlSet(yaml, "largest.yaml", set, diag) ||
+        !mwt::CompileSet(set, options, image, bytes, stats, diag)) {
         diag.print(std::cerr);
         std::abort();
     }
@@ -59,6 +58,7 @@ void BM_CompileLargestSet(benchmark::State &state)
     state.counters["dict_words"] = static_cast<double>(stats.dictionary.words);
     state.counters["dict_bytes"] = static_cast<double>(stats.dictionary.bytes);
     state.counters["browse_words"] = static_cast<double>(image.browse.size());
+    state.counters["game_table_bytes"] = static_cast<double>(mwt::GameTableMemory(image, stats.dictionary));
 }
 BENCHMARK(BM_CompileLargestSet)->Unit(benchmark::kMillisecond)->Iterations(3);
 

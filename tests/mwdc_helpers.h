@@ -27,11 +27,9 @@ inline Compiled CompileYaml(const std::string &yaml, mwt::CompileOptions options
 {
     Compiled c;
     mwt::QuestionSet set;
-    std::string error;
-    c.ok = mwt::ParseYamlSet(yaml, "set.yaml", set, c.diag) && mwt::BuildImage(set, options, c.image, c.diag) &&
-           mwt::WriteDatabase(c.image, c.bytes, error);
-    if (!error.empty())
-        c.diag.error({}, error);
+    mwt::WriteStats stats;
+    c.ok = mwt::ParseYamlSet(yaml, "set.yaml", set, c.diag) &&
+           mwt::CompileSet(set, options, c.image, c.bytes, stats, c.diag);
     return c;
 }
 

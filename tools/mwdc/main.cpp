@@ -173,8 +173,10 @@ int main(int argc, char **argv)
     }
     options.metrics = &metrics;
     mwt::Image image;
+    std::string bytes;
+    mwt::WriteStats ws;
     if (diag.errors() == 0)
-        mwt::BuildImage(set, options, image, diag);
+        mwt::CompileSet(set, options, image, bytes, ws, diag);
     if (diag.warnings() > 0 && werror && diag.errors() == 0)
         diag.error({}, "warnings are treated as errors (--werror)");
     diag.print(std::cerr, warnings);
@@ -182,10 +184,6 @@ int main(int argc, char **argv)
         std::cerr << "mwdc: " << diag.errors() << " error(s); no database written\n";
         return 1;
     }
-    std::string bytes, error;
-    mwt::WriteStats ws;
-    if (!mwt::WriteDatabase(image, bytes, error, &ws))
-        return Fail(error);
     if (stats)
         std::cout << mwt::StatsReport(image, ws, sourceBytes, metrics);
     if (check)

@@ -1,5 +1,8 @@
 #include "tools/mwdlib/browse.h"
 
+#include "database/database.h"
+#include "system/lb.h"
+
 #include <algorithm>
 #include <cctype>
 #include <map>
@@ -241,8 +244,12 @@ std::vector<ImageList> ChooseBrowseWords(const std::vector<ImageQuestion> &quest
         bytes += shown.size() + 1;
         out.push_back({shown, r.c->questions});
     }
-    SortBrowseWords(out);
     return out;
+}
+
+size_t BrowseEntryMemory(const ImageList &entry)
+{
+    return sizeof(QuestionList) + LB_BlockCost(entry.questions.size() * sizeof(uint16_t)) + sizeof(char *);
 }
 
 std::vector<ImageList> GivenBrowseWords(const std::vector<ImageQuestion> &questions, const std::vector<Text> &words,

@@ -24,12 +24,16 @@ bool IsFillerWord(const std::string &lowerWord);
 // as whole words, ignoring case.
 std::vector<uint16_t> QuestionsContaining(const std::vector<ImageQuestion> &questions, const std::string &phrase);
 
+// What one browse entry takes of the game's memory once loaded.
+size_t BrowseEntryMemory(const ImageList &entry);
+
 // Chooses browse words from the questions: words of at least three letters
 // or digits that are not filler words, in at most kMaxBrowseQuestions
 // questions, that fit the browse list's row; names, years and words in
 // several questions first. At most `maxWords` words and `maxBytes` bytes of
 // dictionary text (a word and its terminator). Each word is shown as it is
-// most often written in the questions.
+// most often written in the questions. The words come in that order of
+// preference; SortBrowseWords puts them in the index's order.
 std::vector<ImageList> ChooseBrowseWords(const std::vector<ImageQuestion> &questions, const Metrics &metrics,
                                          size_t maxWords, size_t maxBytes);
 

@@ -5,7 +5,9 @@
 #include <map>
 #include <set>
 
+#include "database/database.h"
 #include "database/db_format.h"
+#include "system/lb.h"
 #include "tools/mwdlib/browse.h"
 #include "tools/mwdlib/checks.h"
 #include "tools/mwdlib/humor.h"
@@ -248,7 +250,8 @@ void CheckQuestionLimits(const Question &q, Diagnostics &diag)
 
 }  // namespace
 
-bool BuildImage(const QuestionSet &set, const CompileOptions &opt, Image &image, Diagnostics &diag)
+bool BuildImage(const QuestionSet &set, const CompileOptions &opt, Image &image, Diagnostics &diag,
+                std::vector<ImageList> *chosenBrowse)
 {
     int before = diag.errors();
     Metrics estimate;
@@ -370,6 +373,9 @@ bool BuildImage(const QuestionSet &set, const CompileOptions &opt, Image &image,
                 diag.error(set.browseAt, "the browse list holds no words");
         } else {
             image.browse = ChooseBrowseWords(image.questions, m, opt.browseWords, opt.browseBytes);
+            if (chosenBrowse)
+                *chosenBrowse = image.browse;
+            SortBrowseWords(image.browse);
             if (image.browse.empty() && !image.subjects.empty()) {
                 ImageList stand{image.subjects[0].name, image.subjects[0].questions};
                 if (stand.questions.size() > kMaxBrowseQuestions)
@@ -381,6 +387,58 @@ bool BuildImage(const QuestionSet &set, const CompileOptions &opt, Image &image,
         }
     }
     return diag.errors() == before;
+}
+
+}  // namespace mwt
+
+namespace mwt {
+
+size_t GameTableMemory(const Image &image, const DictionaryStats &dictionary)
+{
+    auto cost = [](size_t n) { return static_cast<size_t>(LB_BlockCost(n)); };
+    size_t n = image.questions.size();
+    size_t m = cost(6 * n) + cost(dictionary.words * sizeof(char *)) + cost(dictionary.bytes) + cost(2 * n);
+    m += cost(image.subjects.size() * sizeof(QuestionList));
+    for (const ImageList &s : image.subjects)
+        m += cost(s.questions.size() * sizeof(uint16_t));
+    m += cost(image.browse.size() * sizeof(QuestionList));
+    for (const ImageList &b : image.browse)
+        m += cost(b.questions.size() * sizeof(uint16_t));
+    return m;
+}
+
+bool CompileSet(const QuestionSet &set, const CompileOptions &options, Image &image, std::string &bytes,
+                WriteStats &stats, Diagnostics &diag)
+{
+    std::vector<ImageList> ranked;
+    if (!BuildImage(set, options, image, diag, &ranked))
+        return false;
+    for (;;) {
+        std::string error;
+        if (!WriteDatabase(image, bytes, error, &stats)) {
+            diag.error({}, error);
+            return false;
+        }
+        size_t memory = GameTableMemory(image, stats.dictionary);
+        if (memory <= options.gameMemory)
+            return true;
+        if (set.browseGiven || ranked.size() <= 1) {
+            diag.warn({}, "when the game opens the database, its tables take " + std::to_string(memory / 1024) +
+                              " KB of the game's 520 KB of memory; more than " +
+                              std::to_string(options.gameMemory / 1024) +
+                              " KB leaves too little for the background picture and play" +
+                              (set.browseGiven ? " (give fewer browse words)" : ""));
+            return true;
+        }
+        // Drop the least wanted browse words until the excess is covered.
+        size_t saved = 0, excess = memory - options.gameMemory;
+        while (ranked.size() > 1 && saved < excess) {
+            saved += BrowseEntryMemory(ranked.back());
+            ranked.pop_back();
+        }
+        image.browse = ranked;
+        SortBrowseWords(image.browse);
+    }
 }
 
 }  // namespace mwt

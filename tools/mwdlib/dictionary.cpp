@@ -62,6 +62,18 @@ public:
         }
     }
 
+    // The entry that is exactly `word`, or -1.
+    long Find(const std::string &word) const
+    {
+        int n = 0;
+        for (char c : word) {
+            n = Child(n, c);
+            if (n < 0)
+                return -1;
+        }
+        return nodes_[static_cast<size_t>(n)].entry;
+    }
+
 private:
     struct Node {
         long entry = -1;
@@ -83,6 +95,12 @@ private:
 // over the positions); false when some character is in no entry.
 bool Spell(const std::string &word, const Trie &trie, const std::vector<int> &cost, std::vector<size_t> &out)
 {
+    // A word that is an entry takes one id; any other spelling takes two or more.
+    long whole = trie.Find(word);
+    if (whole >= 0) {
+        out.assign(1, static_cast<size_t>(whole));
+        return true;
+    }
     size_t n = word.size();
     std::vector<int> best(n + 1, -1);
     std::vector<size_t> from(n + 1, 0), entry(n + 1, 0);

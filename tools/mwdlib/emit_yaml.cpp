@@ -51,12 +51,17 @@ bool Indicator(const std::string &rule, std::string &id, std::string &when)
 
 std::string YamlScalar(const std::string &t, bool flow)
 {
-    bool plain = !t.empty() && (isalnum(static_cast<unsigned char>(t[0])) || t[0] == '(' || t[0] == '$') &&
-                 t.back() != ' ' && t.back() != ':' && t.find(": ") == std::string::npos &&
-                 t.find(" #") == std::string::npos && !Special(t);
+    // Plain only when YAML readers cannot take it for anything else: starting
+    // with a letter, digit or '(', no ": " or " #", and inside [ ] only
+    // letters, digits, spaces and . ' ( ) / - (some readers trip on "?," there).
+    bool plain = !t.empty() && (isalnum(static_cast<unsigned char>(t[0])) || t[0] == '(') && t.back() != ' ' &&
+                 t.back() != ':' && t.find(": ") == std::string::npos && t.find(" #") == std::string::npos &&
+                 !Special(t);
     for (char c : t) {
         unsigned char u = static_cast<unsigned char>(c);
-        if (u < 32 || u > 126 || (flow && std::string(",[]{}").find(c) != std::string::npos))
+        if (u < 32 || u > 126)
+            plain = false;
+        else if (flow && !isalnum(u) && std::string(" .'()/-").find(c) == std::string::npos)
             plain = false;
     }
     if (plain)
