@@ -37,7 +37,7 @@ std::vector<std::string> ManyRareWords(int count)
     const char *syl[] = {"ka", "lo", "mir", "at", "ten", "vor", "qua", "sil", "bre", "dan", "el", "gor"};
     for (int i = 0; i < count; i++) {
         std::string t = "Which ";
-        int k = i;
+        unsigned k = static_cast<unsigned>(i);
         for (int w = 0; w < 4; w++) {
             t += syl[k % 12];
             t += syl[(k / 12) % 12];

@@ -39,6 +39,8 @@ TEST(MwdcHumor, RulesAndCommentsBecomeNamedResources)
                                              "  - when: \"1\"\n    id: NAME\n    say: Shared.\n"
                                              "  - when: \"2\"\n    id: NAME\n    say: Shared.\n"
                                              "  - when: \"3\"\n    id: XTRA\n"
+                                             "  - {when: \"4\", id: LIST, say-one-of: [{id: L1, text: a}, {id: L2, text: b}]}\n"
+                                             "  - {when: \"5\", id: LIST, say-one-of: [{id: L1, text: a}, {id: L2, text: b}]}\n"
                                              "resources:\n  C000: taken\n  XTRA: Given apart.\n");
     ASSERT_TRUE(c.ok) << c.all();
     auto res = [&](const char *name) {
@@ -58,7 +60,10 @@ TEST(MwdcHumor, RulesAndCommentsBecomeNamedResources)
     EXPECT_EQ(res("HQ05"), "XTRA 3");
     EXPECT_EQ(res("XTRA"), "Given apart.");
     EXPECT_EQ(res("C000"), "taken");
-    EXPECT_EQ(res("HQ06"), "<missing>");
+    EXPECT_EQ(res("HQ06"), "LIST 4");
+    EXPECT_EQ(res("HQ07"), "LIST 5");
+    EXPECT_EQ(res("LIST"), "*L1 L2");
+    EXPECT_EQ(res("HQ08"), "<missing>");
 }
 
 TEST(MwdcHumor, WarnsAboutSlipsTheGameAccepts)

@@ -64,8 +64,16 @@ public:
         // Names the author chose come first, so that chosen names never clash with them.
         for (const HumorRule &r : rules_) {
             if (r.kind == HumorRule::Kind::OneOf) {
+                // Two rules may share a list when it names the same comments.
+                std::string names;
+                bool allNamed = true;
+                for (const Comment &c : r.comments) {
+                    allNamed &= !c.id.empty();
+                    names += (names.empty() ? "" : " ") + c.id;
+                }
+                Text list{"*" + names, r.idAt};
                 if (!r.id.empty())
-                    Claim(r.id, r.idAt, nullptr);
+                    Claim(r.id, r.idAt, allNamed ? &list : nullptr);
                 for (const Comment &c : r.comments)
                     if (!c.id.empty())
                         Claim(c.id, c.idAt, &c.text);
