@@ -3,6 +3,7 @@
 // again, which must give the same bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -87,14 +88,21 @@ TEST(MwdcRoundTrip, SetAtTheFormatsLimitsOpensInTheGameWithEveryQuestion)
     // One more question with the longest text a slot holds, in the last subject.
     yaml += "      - question: The longest texts\n        answer: Here\n        slot7: \"" + std::string(8191, 'x') + "\"\n";
     // A hundred rules: a list of 25 comments, a comment of 127 characters.
-    yaml += "humor:\n  - when: \"@seqmissed 3 =\"\n    say-one-of: [";
+    std::string humor = "humor:\n  - when: \"@seqmissed 3 =\"\n    say-one-of: [";
     for (int i = 0; i < 25; i++)
-        yaml += std::string(i ? ", " : "") + "Comment " + std::to_string(i);
-    yaml += "]\n  - when: \"@seqcorrect 5 =\"\n    say: \"" + std::string(127, 'i') + "\"\n";
+        humor += std::string(i ? ", " : "") + "Comment " + std::to_string(i);
+    humor += "]\n  - when: \"@seqcorrect 5 =\"\n    say: \"" + std::string(127, 'i') + "\"\n";
     for (int i = 2; i < 100; i++)
-        yaml += "  - when: \"@vara " + std::to_string(i) + " =\"\n";
+        humor += "  - when: \"@vara " + std::to_string(i) + " =\"\n";
 
-    mwtest::Compiled c = mwtest::CompileYaml(yaml);
+    // One question more is refused at its line.
+    mwtest::Compiled over = mwtest::CompileYaml(yaml + "      - question: One too many\n        answer: No\n" + humor);
+    EXPECT_FALSE(over.ok);
+    int line = static_cast<int>(std::count(yaml.begin(), yaml.end(), '\n')) + 1;
+    EXPECT_TRUE(over.diag.has("set.yaml:" + std::to_string(line) + ": too many questions: a database holds at most 10922"))
+        << over.all().substr(0, 500);
+
+    mwtest::Compiled c = mwtest::CompileYaml(yaml + humor);
     ASSERT_TRUE(c.ok) << c.all();
     ASSERT_EQ(c.image.questions.size(), 10922u);
     ASSERT_EQ(c.image.subjects.size(), 31u);
