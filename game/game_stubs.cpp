@@ -1,7 +1,8 @@
-// Placeholders for the game's files until they are built.
+// Placeholder for the overwrite question until the game's dialogs are built:
+// an old saved game is replaced without asking.
 #include "game/game.h"
 
-void ReadPreferences() {}
-void WritePreferences() {}
-void ReadElimination() {}
-void ReadHumorExprs() {}
+bool ConfirmOverwrite()
+{
+    return true;
+}

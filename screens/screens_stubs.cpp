@@ -1,5 +1,50 @@
-// Placeholder for the main command loop until the screens are built: the
-// program quits as soon as it has started.
+// Placeholder for the main command loop until the game's screens are built:
+// a plain screen says which database is open and that the menus are still to
+// come; any key, a click or closing the window ends the program normally.
 #include "screens/screens.h"
 
-void RunMainMenu() {}
+#include "database/database.h"
+#include "graphics/graphics.h"
+#include "input/events.h"
+#include "platform/pc.h"
+#include "system/lb.h"
+
+#include <cstdio>
+
+namespace {
+
+void CentredLine(const char *text, int16_t baseline, uint8_t colour)
+{
+    DR_SetTextColor(colour);
+    DR_PenX = static_cast<int16_t>((640 - DR_MeasureString(text)) / 2);
+    DR_PenY = baseline;
+    DR_DrawString(text);
+}
+
+}  // namespace
+
+void RunMainMenu()
+{
+    char *name = DB_ReadResource("DBNM");
+    char counts[96];
+    std::snprintf(counts, sizeof counts, "%u questions in %u subjects", DB_QuestionCount,
+                  static_cast<unsigned>(DB_SubjectCount));
+    DR_SetFont(0);
+    DR_Rect(1, 0, 0, 640, 350);
+    CentredLine("Mindwick v1.0.8", 120, 15);
+    CentredLine(name ? name : "", 150, 14);
+    CentredLine(counts, 170, 7);
+    CentredLine("The game's menus and screens are not built yet.", 210, 11);
+    CentredLine("Press any key or click to quit.", 230, 11);
+    DR_UpdateWholeScreen();
+    LB_Free(name);
+
+    EV_FlushEvents(0x0F);
+    for (;;) {
+        if (PC_TakeQuitRequest())
+            return;
+        const EventRecord *e = EV_GetEvent(0x06);
+        if (e->kind != 0)
+            return;
+    }
+}

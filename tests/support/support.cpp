@@ -29,6 +29,8 @@ RunResult RunProgram(const std::string &program, const std::vector<std::string> 
         if (chdir(dir.c_str()) != 0)
             _exit(127);
         setenv("MW_BACKEND", "headless", 1);
+        // No script: an empty one, so the program is asked to quit at once.
+        setenv("MW_SCRIPT", "/dev/null", 1);
 #ifdef MW_BUILD_DATA
         setenv("MW_DATADIR", MW_BUILD_DATA, 1);  // the font and word list of this build
 #endif

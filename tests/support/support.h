@@ -16,6 +16,8 @@ struct RunResult {
 // Runs `program` with `args` in `dir`, with the extra environment variables
 // (the headless backend is always selected, and the data folder is this
 // build's unless the environment given names another). Standard input is empty.
+// Without an MW_SCRIPT of the caller's the script is empty, so the machine asks
+// the program to quit as soon as it waits for input.
 RunResult RunProgram(const std::string &program, const std::vector<std::string> &args,
                      const std::string &dir,
                      const std::vector<std::pair<std::string, std::string>> &env = {});
