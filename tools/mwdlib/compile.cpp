@@ -126,11 +126,8 @@ public:
             if (r.kind != HumorRule::Kind::Silent && !IsIndicator(indicator))
                 diag_.error(r.idAt, "a rule's comment name must be four letters or digits, not '" + indicator + "'");
             std::string text = indicator + " " + Trim(r.when.value);
-            if (CheckHumorExpression(Trim(r.when.value), r.when.at, diag_) && GetGameScanner()) {
-                std::string message;
-                if (!GetGameScanner()(text, message))
-                    diag_.error(r.when.at, "the game's scanner refuses the rule: \"" + message + "\"");
-            }
+            if (IsIndicator(indicator))
+                CheckHumorExpression(Trim(r.when.value), r.when.at, diag_, indicator);
             char name[8];
             snprintf(name, sizeof name, "HQ%02d", static_cast<int>(i));
             ruleTexts.push_back(name);

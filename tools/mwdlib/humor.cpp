@@ -18,12 +18,6 @@ namespace {
 
 const char kOperators[] = "@!&|^+-=><:?()%";
 
-GameScanner &Scanner()
-{
-    static GameScanner scanner;
-    return scanner;
-}
-
 int FindVariable(const std::string &text, size_t at)
 {
     for (int v = 0; v < kHumorVariables; v++) {
@@ -41,8 +35,15 @@ int FindVariable(const std::string &text, size_t at)
 
 }  // namespace
 
-void SetGameScanner(GameScanner scanner) { Scanner() = std::move(scanner); }
-const GameScanner &GetGameScanner() { return Scanner(); }
+int16_t HumorSampleValue(int sample, int v)
+{
+    switch (sample) {
+    case 0: return 0;
+    case 1: return 1;
+    case 2: return static_cast<int16_t>(v < 37 ? (v * 7) % 23 + 1 : v % 2);
+    default: return static_cast<int16_t>(v < 37 ? 99 : (v == 37 ? 2 : 1));
+    }
+}
 
 bool ScanHumorTokens(const std::string &expr, std::vector<HumorToken> &tokens, std::string &error)
 {
@@ -186,23 +187,25 @@ bool EvaluateHumor(const std::vector<HumorToken> &tokens, int16_t vars[kHumorVar
     return true;
 }
 
-bool CheckHumorExpression(const std::string &expr, const Place &at, Diagnostics &diag)
+bool CheckHumorExpression(const std::string &expr, const Place &at, Diagnostics &diag, const std::string &indicator)
 {
-    std::vector<HumorToken> tokens;
     std::string error;
-    if (!ScanHumorTokens(expr, tokens, error)) {
-        diag.error(at, "the rule's expression is refused by the game: \"" + error + "\"");
+    if (!GameCheckRule(indicator + " " + expr, error)) {
+        diag.error(at, "the rule's expression would stop the game: \"" + error + "\"");
         return false;
     }
-    // What the game's scanner accepts but is easily a slip.
+    std::vector<HumorToken> tokens;
+    if (!ScanHumorTokens(expr, tokens, error))
+        return true;  // the game's scanner is the judge; nothing more to say
+    // What the game accepts but is easily a slip.
     for (size_t i = 0; i < expr.size(); i++) {
         if (expr[i] != '@')
             continue;
         int v = FindVariable(expr, i + 1);
         size_t end = i + 1 + (v >= 0 ? strlen(kHumorVariableNames[v]) : 0);
         if (v >= 0 && end < expr.size() && isalnum(static_cast<unsigned char>(expr[end])))
-            diag.warn(at, "'@" + expr.substr(i + 1, end - i - 1 + 1) + "...' is read as @" +
-                              kHumorVariableNames[v] + " followed by '" + expr.substr(end, 1) + "'");
+            diag.warn(at, "'@" + expr.substr(i + 1, end - i) + "...' is read as @" + kHumorVariableNames[v] +
+                              " followed by '" + expr.substr(end, 1) + "'");
     }
     for (size_t i = 0; i < expr.size();) {
         if (!isdigit(static_cast<unsigned char>(expr[i]))) {
@@ -222,30 +225,19 @@ bool CheckHumorExpression(const std::string &expr, const Place &at, Diagnostics 
             diag.warn(at, std::string("an assignment to @") + kHumorVariableNames[tokens[k].var] +
                               " lasts only until the rules have been tried; only vara-varj and pvara-pvarj keep values");
     }
-    // The stack effect does not depend on the values, but try several sets of
-    // values anyway: a '%' may meet a zero.
-    const int samples = 4;
+    // A '%' by zero does not stop the game (it gives 0), but is hardly meant.
     bool divZero = false;
-    for (int s = 0; s < samples; s++) {
+    for (int s = 0; s < 4; s++) {
         int16_t vars[kHumorVariables];
-        for (int v = 0; v < kHumorVariables; v++) {
-            switch (s) {
-            case 0: vars[v] = 0; break;
-            case 1: vars[v] = 1; break;
-            case 2: vars[v] = static_cast<int16_t>(v < 37 ? (v * 7) % 23 + 1 : v % 2); break;
-            default: vars[v] = static_cast<int16_t>(v < 37 ? 99 : (v == 37 ? 2 : 1)); break;
-            }
-        }
+        for (int v = 0; v < kHumorVariables; v++)
+            vars[v] = HumorSampleValue(s, v);
         int16_t result = 0;
         bool dz = false;
-        if (!EvaluateHumor(tokens, vars, result, error, &dz)) {
-            diag.error(at, "the rule's expression would stop the game: \"" + error + "\"");
-            return false;
-        }
-        divZero |= dz;
+        if (EvaluateHumor(tokens, vars, result, error, &dz))
+            divZero |= dz;
     }
     if (divZero)
-        diag.warn(at, "a '%' in the rule may divide by zero (it does with sample values of the variables)");
+        diag.warn(at, "a '%' in the rule may divide by zero (it does with sample values of the variables), which gives 0");
     return true;
 }
 

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,8 +29,11 @@ struct HumorToken {
 // the game's scanner does. False with `error` set to the game's message.
 bool ScanHumorTokens(const std::string &expr, std::vector<HumorToken> &tokens, std::string &error);
 
-// Full check of one rule's expression, reporting at `at`.
-bool CheckHumorExpression(const std::string &expr, const Place &at, Diagnostics &diag);
+// Full check of one rule's expression, reporting at `at`: errors from the
+// game's own code (GameCheckRule, on the rule `indicator` + " " + `expr`),
+// warnings about slips it accepts.
+bool CheckHumorExpression(const std::string &expr, const Place &at, Diagnostics &diag,
+                          const std::string &indicator = "TEST");
 
 // Evaluates tokens on an empty stack with the given variable values; false
 // with `error` set when the game would stop. `divByZero` is set when a '%'
@@ -39,11 +41,14 @@ bool CheckHumorExpression(const std::string &expr, const Place &at, Diagnostics 
 bool EvaluateHumor(const std::vector<HumorToken> &tokens, int16_t vars[kHumorVariables], int16_t &result,
                    std::string &error, bool *divByZero = nullptr);
 
-// The game's own scanner, when the tool is built with it: called with the
-// whole rule text (indicator included); returns false with the game's
-// message when the game would refuse the rule.
-using GameScanner = std::function<bool(const std::string &rule, std::string &message)>;
-void SetGameScanner(GameScanner scanner);
-const GameScanner &GetGameScanner();
+// Checks a whole rule (indicator, space, expression) with the game's own
+// humour code: scanned, then evaluated on an empty stack with each set of
+// sample values; false with the game's message when the game would stop on
+// it or the rule leaves values on the stack.
+bool GameCheckRule(const std::string &rule, std::string &message);
+
+// Sample value `sample` (0 to 3) of variable `v`: all 0, all 1, a game in
+// progress, large values.
+int16_t HumorSampleValue(int sample, int v);
 
 }  // namespace mwt
