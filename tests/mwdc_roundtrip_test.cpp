@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
+#include "database/database.h"
+#include "platform/pc.h"
+#include "system/lb.h"
 #include "tests/mwdc_helpers.h"
 #include "tests/support/question_sets.h"
 #include "tests/support/support.h"
@@ -116,6 +120,42 @@ TEST(MwdcRoundTrip, SetAtTheFormatsLimitsOpensInTheGameWithEveryQuestion)
     std::string error;
     ASSERT_TRUE(mwt::ReadDatabaseImage(dir.file("LIMITS.MWD"), read, error)) << error;
     EXPECT_EQ(read, c.image);
+}
+
+TEST(MwdcRoundTrip, BrowseWordsGiveWayToKeepTheGamesTablesSmall)
+{
+    GeneratedSetOptions o;
+    o.questions = 400;
+    o.vocabulary = 4000;
+    std::string yaml = GenerateQuestionSetYaml(o);
+    mwtest::Compiled full = mwtest::CompileYaml(yaml);
+    ASSERT_TRUE(full.ok) << full.all();
+    mwt::CompileOptions options;
+    options.gameMemory = 60 * 1024;
+    mwtest::Compiled small = mwtest::CompileYaml(yaml, options);
+    ASSERT_TRUE(small.ok) << small.all();
+    EXPECT_LT(small.image.browse.size(), full.image.browse.size() / 2);
+    EXPECT_GT(small.image.browse.size(), 0u);
+
+    // What the compiler counts is what the game's reader takes of its memory.
+    TempDir dir;
+    dir.write("SMALL.MWD", small.bytes);
+    PC_Startup();
+    PC_SetExitHook(PC_ThrowOnExit);
+    LB_FreeAll();
+    LB_SetMemoryBudget(LB_DEFAULT_MEMORY);
+    uint32_t before = LB_FreeMemory();
+    ASSERT_NO_THROW(DB_OpenDatabase(dir.file("SMALL").c_str()));
+    uint32_t taken = before - LB_FreeMemory();
+    mwt::DictionaryStats dictionary;
+    dictionary.words = DB_WordCount;
+    for (uint16_t w = 0; w < DB_WordCount; w++)
+        dictionary.bytes += std::strlen(DB_Dictionary[w]) + 1;
+    EXPECT_EQ(taken, mwt::GameTableMemory(small.image, dictionary));
+    EXPECT_LE(taken, options.gameMemory);
+    DB_CloseDatabase();
+    LB_FreeAll();
+    PC_SetExitHook(nullptr);
 }
 
 TEST(MwdcRoundTrip, DumperRunsAsAProgram)
