@@ -55,6 +55,8 @@ TEST(MwdcYaml, StrictKeysAndTypesAreErrorsAtTheirLines)
         {OneQuestion("      - question: A\n"), "set.yaml:4: the question has no 'answer'"},
         {"subjects:\n  - name: T\n    questions: []\nhumor:\n  - when: @vara 1 =\n", "set.yaml:5: YAML:"},
         {"databse:\n  name: X\n", "set.yaml:1: unknown key 'databse'"},
+        {OneQuestion("      - question: A\n        answer: B\n        wrong: [Why?, No]\n"),
+         "set.yaml:6: YAML: unknown token (inside [ ] or { }, a value holding '?' must be quoted"},
         {"database:\n  attention: [one]\n", "set.yaml:2: database.attention must hold exactly two"},
         {"database:\n  edition: sometimes\n", "database.edition must be shareware, catalog"},
         {"humor:\n  - when: \"1\"\n    say: a\n    say-one-of: [b]\n", "set.yaml:2: a humour rule takes 'say' or"},

@@ -464,7 +464,21 @@ bool ParseYamlSet(const std::string &source, const std::string &file, QuestionSe
     try {
         root = YAML::Load(text);
     } catch (const YAML::Exception &ex) {
-        diag.error({file, ex.mark.line >= 0 ? ex.mark.line + 1 : 0}, "YAML: " + ex.msg);
+        // The YAML reader cannot read a '?' in an unquoted value inside
+        // [ ] or { } and says only "unknown token": say what to do.
+        std::string hint;
+        size_t at = 0;
+        for (int l = 0; l < ex.mark.line && at != std::string::npos; l++) {
+            at = text.find('\n', at);
+            if (at != std::string::npos)
+                at++;
+        }
+        if (at != std::string::npos && ex.mark.line >= 0) {
+            std::string line = text.substr(at, text.find('\n', at) - at);
+            if (line.find('?') != std::string::npos && line.find_first_of("[{") != std::string::npos)
+                hint = " (inside [ ] or { }, a value holding '?' must be quoted: [\"Why?\", Because])";
+        }
+        diag.error({file, ex.mark.line >= 0 ? ex.mark.line + 1 : 0}, "YAML: " + ex.msg + hint);
         return false;
     }
     Reader r(file, text, diag);
