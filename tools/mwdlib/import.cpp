@@ -34,7 +34,7 @@ std::string Folder(const std::string &path)
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// Open Trivia DB can also encode its texts in base64 or as URL escapes.
+// Open Trivia DB can also encode its texts in base64.
 std::string Base64Decode(const std::string &in, bool &ok)
 {
     static const std::string chars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -55,23 +55,6 @@ std::string Base64Decode(const std::string &in, bool &ok)
         if (bits >= 8) {
             bits -= 8;
             out += static_cast<char>((acc >> bits) & 0xFF);
-        }
-    }
-    return out;
-}
-
-std::string UrlDecode(const std::string &in)
-{
-    std::string out;
-    for (size_t i = 0; i < in.size(); i++) {
-        if (in[i] == '%' && i + 2 < in.size() && isxdigit(static_cast<unsigned char>(in[i + 1])) &&
-            isxdigit(static_cast<unsigned char>(in[i + 2]))) {
-            out += static_cast<char>(std::stoi(in.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else if (in[i] == '+') {
-            out += ' ';
-        } else {
-            out += in[i];
         }
     }
     return out;
@@ -223,10 +206,7 @@ bool ImportOpenTdb(const std::string &source, const std::string &file, const Imp
                 if (!fine)
                     diag.error(p, "a text is not valid base64");
             } else {
-                if (v.find(' ') == std::string::npos && v.find('%') != std::string::npos)
-                    s = UrlDecode(v);
-                else
-                    s = v;
+                s = v;
                 std::string unknown;
                 s = DecodeHtmlEntities(s, &unknown);
                 if (!unknown.empty())
