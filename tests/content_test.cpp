@@ -158,9 +158,9 @@ protected:
 // warnings there would be when they are edited.
 TEST(QuestionSetSources, CompileWithoutWarnings)
 {
-#ifdef MW_MWDC
+#ifdef MWDC_BINARY
     for (const char *source : kSources) {
-        RunResult r = RunProgram(MW_MWDC, {"--werror", "--check", "--font", "FONT1.EGA", source},
+        RunResult r = RunProgram(MWDC_BINARY, {"--werror", "--check", "--font", "FONT1.EGA", source},
                                  std::string(MW_SOURCE_DIR) + "/data");
         EXPECT_EQ(r.exitCode, 0) << source << "\n" << r.err;
         EXPECT_EQ(r.err, "") << source;

@@ -1,0 +1,113 @@
+// The dictionary: natural words, and pieces for rare words when the set's
+// words do not all fit.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "tools/mwdlib/dictionary.h"
+
+namespace {
+
+std::string Join(const mwt::Dictionary &d, const std::vector<uint16_t> &ids)
+{
+    std::string s;
+    for (uint16_t id : ids)
+        s += d.Words().at(id - 1u);
+    return s;
+}
+
+TEST(MwdcDictionary, CutsTextsIntoWordsThatCarryTheirSpacesAndPunctuation)
+{
+    const std::pair<std::string, std::vector<std::string>> cases[] = {
+        {"The cat sat.", {"The ", "cat ", "sat", "."}},
+        {"Don't stop, O'Brien!", {"Don't ", "stop", ", ", "O'Brien", "!"}},
+        {"a  b", {"a ", " ", "b"}},
+        {"(1492) - yes", {"(", "1492", ") ", "- ", "yes"}},
+        {"'quoted'", {"'", "quoted", "'"}},
+        {"", {}},
+    };
+    for (const auto &[text, words] : cases)
+        EXPECT_EQ(mwt::CutWords(text), words) << text;
+}
+
+// Texts from a vocabulary far larger than the dictionary can hold.
+std::vector<std::string> ManyRareWords(int count)
+{
+    std::vector<std::string> texts;
+    const char *syl[] = {"ka", "lo", "mir", "at", "ten", "vor", "qua", "sil", "bre", "dan", "el", "gor"};
+    for (int i = 0; i < count; i++) {
+        std::string t = "Which ";
+        unsigned k = static_cast<unsigned>(i);
+        for (int w = 0; w < 4; w++) {
+            t += syl[k % 12];
+            t += syl[(k / 12) % 12];
+            t += syl[(k / 144 + w) % 12];
+            t += std::to_string(k % 7) + (w < 3 ? " " : "?");
+            k = k * 31 + 7;
+        }
+        texts.push_back(t);
+    }
+    return texts;
+}
+
+TEST(MwdcDictionary, SpellsRareWordsFromSharedPiecesWithinTheLimits)
+{
+    std::vector<std::string> texts = ManyRareWords(4000);
+    std::vector<const std::string *> ptrs;
+    for (const std::string &t : texts)
+        ptrs.push_back(&t);
+    mwt::DictionaryLimits limits{1000, 6000};
+    mwt::Dictionary d;
+    std::string error;
+    ASSERT_TRUE(d.Build(ptrs, {"Some Subject", "kalomir"}, limits, error)) << error;
+    EXPECT_TRUE(d.Stats().pieces);
+    EXPECT_LE(d.Words().size(), limits.maxWords);
+    size_t bytes = 0;
+    for (const std::string &w : d.Words())
+        bytes += w.size() + 1;
+    EXPECT_LE(bytes, limits.maxBytes);
+    EXPECT_NE(d.Id("Some Subject"), 0);
+    EXPECT_NE(d.Id("kalomir"), 0);
+    // Every text comes back exactly; a word in every text has a one-byte id.
+    for (const std::string &t : texts) {
+        std::vector<uint16_t> ids;
+        ASSERT_TRUE(d.Encode(t, ids));
+        ASSERT_EQ(Join(d, ids), t);
+    }
+    std::vector<uint16_t> ids;
+    ASSERT_TRUE(d.Encode("Which ", ids));
+    ASSERT_EQ(ids.size(), 1u);
+    EXPECT_LT(ids[0], 128);
+}
+
+TEST(MwdcDictionary, KeepsEveryWordWholeWhenTheyFit)
+{
+    std::vector<std::string> texts = {"The cat sat.", "The dog sat.", "A cat!"};
+    std::vector<const std::string *> ptrs;
+    for (const std::string &t : texts)
+        ptrs.push_back(&t);
+    mwt::Dictionary d;
+    std::string error;
+    ASSERT_TRUE(d.Build(ptrs, {"Animals"}, {}, error)) << error;
+    EXPECT_FALSE(d.Stats().pieces);
+    std::set<std::string> words(d.Words().begin(), d.Words().end());
+    EXPECT_EQ(words, (std::set<std::string>{"The ", "cat ", "dog ", "sat", ".", "A ", "cat", "!", "Animals"}));
+    std::vector<uint16_t> ids;
+    ASSERT_TRUE(d.Encode(texts[0], ids));
+    EXPECT_EQ(ids.size(), 4u);
+}
+
+TEST(MwdcDictionary, FailsOnlyWhenTheRequiredWordsCannotFit)
+{
+    std::string text = "x";
+    std::vector<std::string> required;
+    for (int i = 0; i < 50; i++)
+        required.push_back("Browse word number " + std::to_string(i));
+    mwt::Dictionary d;
+    std::string error;
+    EXPECT_FALSE(d.Build({&text}, required, {40, 5000}, error));
+    EXPECT_NE(error.find("subject names and browse words"), std::string::npos) << error;
+    EXPECT_TRUE(d.Build({&text}, required, {60, 5000}, error)) << error;
+}
+
+}  // namespace

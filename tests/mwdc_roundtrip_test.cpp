@@ -1,0 +1,187 @@
+// Round trips through the game's own database reader: YAML is compiled, the
+// database is read back as the game reads it, dumped as YAML and compiled
+// again, which must give the same bytes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "database/database.h"
+#include "platform/pc.h"
+#include "system/lb.h"
+#include "tests/mwdc_helpers.h"
+#include "tests/support/question_sets.h"
+#include "tests/support/support.h"
+#include "tools/mwdlib/emit_yaml.h"
+#include "tools/mwdlib/read_image.h"
+
+namespace {
+
+void RoundTrip(const std::string &yaml, mwt::CompileOptions options = {})
+{
+    mwtest::Compiled first = mwtest::CompileYaml(yaml, options);
+    ASSERT_TRUE(first.ok) << first.all();
+    TempDir dir;
+    dir.write("SET.MWD", first.bytes);
+    mwt::Image read;
+    std::string error;
+    ASSERT_TRUE(mwt::ReadDatabaseImage(dir.file("SET.MWD"), read, error)) << error;
+    EXPECT_EQ(read, first.image);
+    std::string dumped = mwt::ImageToYaml(read, "SET.MWD");
+    mwtest::Compiled second = mwtest::CompileYaml(dumped, options);
+    ASSERT_TRUE(second.ok) << second.all();
+    EXPECT_EQ(second.bytes, first.bytes);
+}
+
+TEST(MwdcRoundTrip, DocumentedExampleComesBackByteForByte)
+{
+    std::ifstream in(std::string(MW_SOURCE_DIR) + "/docs/question-format.md");
+    std::stringstream s;
+    s << in.rdbuf();
+    std::string doc = s.str();
+    size_t start = doc.find("```yaml\n") + 8;
+    RoundTrip(doc.substr(start, doc.find("```\n", start) - start));
+}
+
+TEST(MwdcRoundTrip, GeneratedSetsComeBackByteForByte)
+{
+    struct Case {
+        int subjects, questions, wrong, vocabulary, rules;
+        bool boxes;
+    };
+    const Case cases[] = {
+        {1, 1, 0, 50, 0, false},   // the smallest set
+        {5, 120, 3, 800, 6, true},
+        {31, 400, 7, 5000, 12, true},  // every subject, eight answers
+    };
+    for (const Case &c : cases) {
+        GeneratedSetOptions o;
+        o.subjects = c.subjects;
+        o.questions = c.questions;
+        o.wrongAnswers = c.wrong;
+        o.vocabulary = c.vocabulary;
+        o.humorRules = c.rules;
+        o.infoBoxes = c.boxes;
+        o.seed = static_cast<uint32_t>(c.questions);
+        mwt::CompileOptions options;
+        options.infoBoxes = c.boxes;
+        SCOPED_TRACE(c.questions);
+        RoundTrip(GenerateQuestionSetYaml(o), options);
+    }
+    // Texts YAML would read differently unless quoted, and a free resource.
+    RoundTrip(InfoBoxesYaml() +
+              "subjects:\n  - name: \"Yes: no\"\n    questions:\n"
+              "      - question: \"null\"\n        answer: \"~\"\n        wrong: [\"a, b\", \"[c]\", \"#d\", \"yes\", \"e?\"]\n"
+              "        hint: \"'quoted' \\\"twice\\\" \\\\ back\"\n        slot5: \" spaced \"\n"
+              "browse: [null]\nresources:\n  NOTE: \"key: value # not a comment\"\n");
+}
+
+TEST(MwdcRoundTrip, SetAtTheFormatsLimitsOpensInTheGameWithEveryQuestion)
+{
+    GeneratedSetOptions o;
+    o.subjects = 31;
+    o.questions = 10922 - 1;
+    o.wrongAnswers = 7;
+    o.vocabulary = 3000;
+    o.humorRules = 0;
+    o.hints = false;
+    o.questionWords = 6;
+    std::string yaml = GenerateQuestionSetYaml(o);
+    // One more question with the longest text a slot holds, in the last subject.
+    yaml += "      - question: The longest texts\n        answer: Here\n        slot7: \"" + std::string(8191, 'x') + "\"\n";
+    // A hundred rules: a list of 25 comments, a comment of 127 characters.
+    std::string humor = "humor:\n  - when: \"@seqmissed 3 =\"\n    say-one-of: [";
+    for (int i = 0; i < 25; i++)
+        humor += std::string(i ? ", " : "") + "Comment " + std::to_string(i);
+    humor += "]\n  - when: \"@seqcorrect 5 =\"\n    say: \"" + std::string(127, 'i') + "\"\n";
+    for (int i = 2; i < 100; i++)
+        humor += "  - when: \"@vara " + std::to_string(i) + " =\"\n";
+
+    // One question more is refused at its line.
+    mwtest::Compiled over = mwtest::CompileYaml(yaml + "      - question: One too many\n        answer: No\n" + humor);
+    EXPECT_FALSE(over.ok);
+    int line = static_cast<int>(std::count(yaml.begin(), yaml.end(), '\n')) + 1;
+    EXPECT_TRUE(over.diag.has("set.yaml:" + std::to_string(line) + ": too many questions: a database holds at most 10922"))
+        << over.all().substr(0, 500);
+
+    mwtest::Compiled c = mwtest::CompileYaml(yaml + humor);
+    ASSERT_TRUE(c.ok) << c.all();
+    ASSERT_EQ(c.image.questions.size(), 10922u);
+    ASSERT_EQ(c.image.subjects.size(), 31u);
+    EXPECT_EQ(c.image.questions[0].AnswerCount(), 8);
+    EXPECT_TRUE(c.image.Resource("HQ99"));
+
+    // The game's reader, with the game's own memory, opens it and reads every question.
+    TempDir dir;
+    dir.write("LIMITS.MWD", c.bytes);
+    mwt::Image read;
+    std::string error;
+    ASSERT_TRUE(mwt::ReadDatabaseImage(dir.file("LIMITS.MWD"), read, error)) << error;
+    EXPECT_EQ(read, c.image);
+}
+
+TEST(MwdcRoundTrip, BrowseWordsGiveWayToKeepTheGamesTablesSmall)
+{
+    GeneratedSetOptions o;
+    o.questions = 400;
+    o.vocabulary = 4000;
+    std::string yaml = GenerateQuestionSetYaml(o);
+    mwtest::Compiled full = mwtest::CompileYaml(yaml);
+    ASSERT_TRUE(full.ok) << full.all();
+    mwt::CompileOptions options;
+    options.gameMemory = 60 * 1024;
+    mwtest::Compiled small = mwtest::CompileYaml(yaml, options);
+    ASSERT_TRUE(small.ok) << small.all();
+    EXPECT_LT(small.image.browse.size(), full.image.browse.size() / 2);
+    EXPECT_GT(small.image.browse.size(), 0u);
+
+    // What the compiler counts is what the game's reader takes of its memory.
+    TempDir dir;
+    dir.write("SMALL.MWD", small.bytes);
+    PC_Startup();
+    PC_SetExitHook(PC_ThrowOnExit);
+    LB_FreeAll();
+    LB_SetMemoryBudget(LB_DEFAULT_MEMORY);
+    uint32_t before = LB_FreeMemory();
+    ASSERT_NO_THROW(DB_OpenDatabase(dir.file("SMALL").c_str()));
+    uint32_t taken = before - LB_FreeMemory();
+    mwt::DictionaryStats dictionary;
+    dictionary.words = DB_WordCount;
+    for (uint16_t w = 0; w < DB_WordCount; w++)
+        dictionary.bytes += std::strlen(DB_Dictionary[w]) + 1;
+    EXPECT_EQ(taken, mwt::GameTableMemory(small.image, dictionary));
+    EXPECT_LE(taken, options.gameMemory);
+    DB_CloseDatabase();
+    LB_FreeAll();
+    PC_SetExitHook(nullptr);
+}
+
+TEST(MwdcRoundTrip, DumperRunsAsAProgram)
+{
+    TempDir dir;
+    mwtest::Compiled c = mwtest::CompileYaml(InfoBoxesYaml() + "subjects:\n  - name: S\n    questions:\n"
+                                             "      - question: Which planet is red?\n        answer: Mars\n");
+    ASSERT_TRUE(c.ok);
+    dir.write("RED.MWD", c.bytes);
+    dir.write("JUNK.MWD", std::string(100, 'j'));
+    RunResult ok = RunProgram(MWDUMP_BINARY, {"-o", "red.yaml", "RED.MWD"}, dir.path());
+    EXPECT_EQ(ok.exitCode, 0) << ok.err;
+    std::ifstream in(dir.file("red.yaml"));
+    std::stringstream s;
+    s << in.rdbuf();
+    EXPECT_NE(s.str().find("question: Which planet is red?"), std::string::npos) << s.str();
+
+    RunResult junk = RunProgram(MWDUMP_BINARY, {"JUNK.MWD"}, dir.path());
+    EXPECT_EQ(junk.exitCode, 1);
+    EXPECT_NE(junk.err.find("JUNK.MWD is corrupted or not a Mindwick database"), std::string::npos) << junk.err;
+    RunResult none = RunProgram(MWDUMP_BINARY, {}, dir.path());
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_NE(none.err.find("mwdump: no database"), std::string::npos);
+    RunResult help = RunProgram(MWDUMP_BINARY, {"--help"}, dir.path());
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.out.rfind("Usage: mwdump", 0), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+// The native source format: every value is text, strict keys, folding to
+// the font's characters, errors at their lines.
+#include <gtest/gtest.h>
+
+#include "tests/mwdc_helpers.h"
+#include "tools/mwdlib/source_yaml.h"
+
+namespace {
+
+mwt::QuestionSet Parse(const std::string &yaml, mwt::Diagnostics &diag, bool *ok = nullptr)
+{
+    mwt::QuestionSet set;
+    bool r = mwt::ParseYamlSet(yaml, "set.yaml", set, diag);
+    if (ok)
+        *ok = r;
+    return set;
+}
+
+std::string OneQuestion(const std::string &body)
+{
+    return "subjects:\n  - name: Things\n    questions:\n" + body;
+}
+
+TEST(MwdcYaml, EveryScalarStaysTheTextWritten)
+{
+    const char *values[] = {"yes", "no", "null", "Null", "NULL", "~", "1e3", "007", "true", "on", "0x1F", "3.0"};
+    for (const char *v : values) {
+        std::string value = v;
+        mwt::Diagnostics diag;
+        mwt::QuestionSet set = Parse(OneQuestion("      - question: " + value + "\n        answer: " + value +
+                                                 "\n        wrong: [" + value + "x, " + value + "]\n"),
+                                     diag);
+        ASSERT_EQ(diag.errors(), 0) << v;
+        const mwt::Question &q = set.subjects.at(0).questions.at(0);
+        EXPECT_EQ(q.question.value, v);
+        EXPECT_EQ(q.answer.value, v);
+        EXPECT_EQ(q.wrong.at(1).value, v);
+    }
+}
+
+TEST(MwdcYaml, StrictKeysAndTypesAreErrorsAtTheirLines)
+{
+    struct Case {
+        std::string yaml;
+        std::string message;  // "set.yaml:LINE: ..." expected somewhere
+    };
+    const Case cases[] = {
+        {OneQuestion("      - question: A\n        answer: B\n        answer: C\n"),
+         "set.yaml:6: key 'answer' is given twice"},
+        {OneQuestion("      - question: A\n        answr: B\n"), "set.yaml:5: unknown key 'answr'"},
+        {OneQuestion("      - question: A\n        answer: B\n        wrong: Venus, Mars\n"),
+         "set.yaml:6: wrong must be a list"},
+        {OneQuestion("      - question: A\n        answer:\n"), "set.yaml:5: answer has no text"},
+        {OneQuestion("      - question: A\n        answer: [B]\n"), "answer must be a text, not a list"},
+        {OneQuestion("      - question: A\n"), "set.yaml:4: the question has no 'answer'"},
+        {"subjects:\n  - name: T\n    questions: []\nhumor:\n  - when: @vara 1 =\n", "set.yaml:5: YAML:"},
+        {"databse:\n  name: X\n", "set.yaml:1: unknown key 'databse'"},
+        {OneQuestion("      - question: A\n        answer: B\n        wrong: [Why?, No]\n"),
+         "set.yaml:6: YAML: unknown token (inside [ ] or { }, a value holding '?' must be quoted"},
+        {"database:\n  attention: [one]\n", "set.yaml:2: database.attention must hold exactly two"},
+        {"database:\n  edition: sometimes\n", "database.edition must be shareware, catalog"},
+        {"humor:\n  - when: \"1\"\n    say: a\n    say-one-of: [b]\n", "set.yaml:2: a humour rule takes 'say' or"},
+        {"humor:\n  - when: \"1\"\n    id: TOOLONG\n", "set.yaml:3: a rule's id must be four"},
+    };
+    for (const Case &c : cases) {
+        mwt::Diagnostics diag;
+        bool ok = true;
+        Parse(c.yaml, diag, &ok);
+        EXPECT_FALSE(ok) << c.yaml;
+        EXPECT_TRUE(diag.has(c.message)) << "wanted: " << c.message << "\n";
+    }
+}
+
+TEST(MwdcYaml, TypographicCharactersFoldToAsciiAndOthersAreErrors)
+{
+    mwt::Diagnostics diag;
+    mwt::QuestionSet set = Parse(
+        OneQuestion("      - question: \"\u201cCaf\u00e9\u201d \u2014 na\u00efve\u2026 it\u2019s 90\u00b0C\"\n"
+                    "        answer: \"\u00c5ngstr\u00f6m \u03c0\"\n"
+                    "        wrong: [\"Stra\u00dfe\", \"x\u00a0y\"]\n"),
+        diag);
+    ASSERT_EQ(diag.errors(), 0);
+    const mwt::Question &q = set.subjects.at(0).questions.at(0);
+    EXPECT_EQ(q.question.value, "\"Cafe\" -- naive... it's 90 degrees C");
+    EXPECT_EQ(q.answer.value, "Angstrom pi");
+    EXPECT_EQ(q.wrong.at(0).value, "Strasse");
+    EXPECT_EQ(q.wrong.at(1).value, "x y");
+
+    const std::pair<std::string, std::string> bad[] = {
+        {"\u2660", "set.yaml:5: the text holds '\u2660' (U+2660)"},
+        {"\u6f22", "(U+6F22)"},
+        {"a\\tb", "a tab"},
+        {"a\\nb", "a line break"},
+    };
+    for (const auto &[text, message] : bad) {
+        mwt::Diagnostics d;
+        bool ok = true;
+        Parse(OneQuestion("      - question: Q\n        answer: \"" + text + "\"\n"), d, &ok);
+        EXPECT_FALSE(ok) << text;
+        EXPECT_TRUE(d.has(message)) << message;
+    }
+}
+
+TEST(MwdcYaml, InformationBoxesFillTheirMissingLinesWithBlanks)
+{
+    mwt::Diagnostics diag;
+    mwt::QuestionSet set = Parse("database:\n  shareware:\n    paragraph: P\n    lines: [one, two]\n"
+                                 "  bbs:\n    paragraph: B\n",
+                                 diag);
+    ASSERT_EQ(diag.errors(), 0);
+    std::map<std::string, std::string> res;
+    for (const mwt::Resource &r : set.resources)
+        res[r.name] = r.text.value;
+    EXPECT_EQ(res["SW01"], "P");
+    EXPECT_EQ(res["SW02"], "one");
+    EXPECT_EQ(res["SW03"], "two");
+    EXPECT_EQ(res.count("SW11"), 1u);
+    EXPECT_EQ(res["SW11"], "");
+    EXPECT_EQ(res.count("AB25"), 1u);
+
+    mwt::Diagnostics d;
+    bool ok = true;
+    Parse("database:\n  bbs:\n    paragraph: B\n    lines: [1, 2, 3, 4, 5]\n", d, &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(d.has("set.yaml:4: database.bbs.lines holds 5 lines; the box has room for 4"));
+}
+
+}  // namespace

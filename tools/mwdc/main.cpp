@@ -1,0 +1,197 @@
+// mwdc: compiles question sets (the native YAML format, Open Trivia DB JSON,
+// Moodle GIFT and Aiken, bsdgames quiz files) into a Mindwick database.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "tools/mwdlib/compile.h"
+#include "tools/mwdlib/import.h"
+#include "tools/mwdlib/metrics.h"
+#include "tools/mwdlib/report.h"
+#include "tools/mwdlib/text.h"
+#include "tools/mwdlib/writer.h"
+
+namespace {
+
+const char kUsage[] =
+    "Usage: mwdc [options] -o DATABASE.MWD INPUT...\n"
+    "Compiles question sets into a Mindwick question database (.MWD).\n"
+    "\n"
+    "Inputs (several inputs are merged into one database; subjects of the same\n"
+    "name are joined):\n"
+    "  FILE.yaml, FILE.yml   the native question-set format (see docs/question-format.md)\n"
+    "  FILE.json             Open Trivia DB questions (an API response or a list of results)\n"
+    "  FILE.gift             Moodle GIFT\n"
+    "  FILE.aiken            Moodle Aiken\n"
+    "  --yaml FILE, --opentdb FILE, --gift FILE, --aiken FILE, --bsd-quiz FILE\n"
+    "                        read FILE in that format whatever its name (bsdgames quiz\n"
+    "                        category files have no extension)\n"
+    "\n"
+    "Options:\n"
+    "  -o, --output FILE     the database to write\n"
+    "  -n, --check           check the inputs without writing a database\n"
+    "  --subject NAME        subject of the following imported inputs that name no\n"
+    "                        category (default: the input's file name without extension)\n"
+    "  --bsd-columns Q,A     bsdgames quiz files: the column asked and the column\n"
+    "                        answered, from 1 (default 1,2)\n"
+    "  --bsd-index FILE      bsdgames quiz index that names the columns (default: the\n"
+    "                        file \"index\" beside the quiz file, when there is one)\n"
+    "  --no-info-boxes       allow a set without the texts of the Info boxes (shareware,\n"
+    "                        bulletin board, \"Attention!\")\n"
+    "  --font FILE           measure texts with this font file; by default the game's\n"
+    "                        FONT1.EGA is looked for in the current directory, then in\n"
+    "                        the game's data folder (MW_DATADIR), and widths are\n"
+    "                        estimated when there is none\n"
+    "  --stats               print the sizes of the database and of its source text\n"
+    "  -w, --no-warnings     do not print warnings\n"
+    "  --werror              treat warnings as errors\n"
+    "  -h, --help            print this text\n"
+    "\n"
+    "Exit status: 0 when the database was written (or checked), 1 otherwise.\n";
+
+// The game's font, where the game looks for it: the current directory,
+// then its data folder.
+void FindGameFont(mwt::Metrics &metrics)
+{
+    std::vector<std::string> places = {"FONT1.EGA", "font1.ega"};
+    if (const char *dir = std::getenv("MW_DATADIR"); dir && *dir)
+        places.push_back(std::string(dir) + "/FONT1.EGA");
+#ifdef MW_DATADIR
+    places.push_back(std::string(MW_DATADIR) + "/FONT1.EGA");
+#endif
+    std::string error;
+    for (const std::string &p : places)
+        if (metrics.LoadFont(p, error))
+            return;
+}
+
+int Fail(const std::string &message)
+{
+    std::cerr << "mwdc: " << message << "\n";
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    std::string output;
+    bool check = false, stats = false, warnings = true, werror = false, fontGiven = false;
+    mwt::CompileOptions options;
+    mwt::ImportOptions import;
+    mwt::Metrics metrics;
+    struct Input {
+        std::string path;
+        mwt::Format format;
+        mwt::ImportOptions options;
+    };
+    std::vector<Input> inputs;
+
+    for (int i = 1; i < argc; i++) {
+        std::string a = argv[i];
+        auto value = [&](std::string &out) {
+            if (i + 1 >= argc)
+                return false;
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "-h" || a == "--help") {
+            std::cout << kUsage;
+            return 0;
+        } else if (a == "-o" || a == "--output") {
+            if (!value(output))
+                return Fail("-o needs a file name");
+        } else if (a == "-n" || a == "--check") {
+            check = true;
+        } else if (a == "--stats") {
+            stats = true;
+        } else if (a == "-w" || a == "--no-warnings") {
+            warnings = false;
+        } else if (a == "--werror") {
+            werror = true;
+        } else if (a == "--no-info-boxes") {
+            options.infoBoxes = false;
+        } else if (a == "--subject") {
+            if (!value(import.subject))
+                return Fail("--subject needs a name");
+        } else if (a == "--bsd-index") {
+            if (!value(import.bsdIndex))
+                return Fail("--bsd-index needs a file name");
+        } else if (a == "--bsd-columns") {
+            int q = 0, c = 0;
+            if (!value(v) || sscanf(v.c_str(), "%d,%d", &q, &c) != 2 || q < 1 || c < 1 || q == c)
+                return Fail("--bsd-columns needs two different column numbers, such as 1,2");
+            import.bsdQuestionColumn = q;
+            import.bsdAnswerColumn = c;
+        } else if (a == "--font") {
+            std::string error;
+            if (!value(v))
+                return Fail("--font needs a file name");
+            if (!metrics.LoadFont(v, error))
+                return Fail(error);
+            fontGiven = true;
+        } else if (a == "--yaml" || a == "--opentdb" || a == "--gift" || a == "--aiken" || a == "--bsd-quiz") {
+            mwt::Format f = a == "--yaml"      ? mwt::Format::Yaml
+                            : a == "--opentdb" ? mwt::Format::OpenTdb
+                            : a == "--gift"    ? mwt::Format::Gift
+                            : a == "--aiken"   ? mwt::Format::Aiken
+                                               : mwt::Format::BsdQuiz;
+            if (!value(v))
+                return Fail(a + " needs a file name");
+            inputs.push_back({v, f, import});
+        } else if (a.size() > 1 && a[0] == '-') {
+            return Fail("unknown option " + a + " (see mwdc --help)");
+        } else {
+            mwt::Format f;
+            if (!mwt::GuessFormat(a, f))
+                return Fail("cannot tell the format of " + a +
+                            " from its name: use --yaml, --opentdb, --gift, --aiken or --bsd-quiz");
+            inputs.push_back({a, f, import});
+        }
+    }
+    if (inputs.empty())
+        return Fail("no input (see mwdc --help)");
+    if (output.empty() && !check)
+        return Fail("no output file: give one with -o (or check only with -n)");
+
+    if (!fontGiven)
+        FindGameFont(metrics);
+    mwt::Diagnostics diag;
+    mwt::QuestionSet set;
+    size_t sourceBytes = 0;
+    for (const Input &in : inputs) {
+        mwt::QuestionSet one;
+        mwt::LoadInput(in.path, in.format, in.options, one, diag);
+        std::string bytes;
+        if (mwt::ReadFile(in.path, bytes))
+            sourceBytes += bytes.size();
+        mwt::MergeSets(set, std::move(one), diag);
+    }
+    options.metrics = &metrics;
+    mwt::Image image;
+    std::string bytes;
+    mwt::WriteStats ws;
+    if (diag.errors() == 0)
+        mwt::CompileSet(set, options, image, bytes, ws, diag);
+    if (diag.warnings() > 0 && werror && diag.errors() == 0)
+        diag.error({}, "warnings are treated as errors (--werror)");
+    diag.print(std::cerr, warnings);
+    if (diag.errors() > 0) {
+        std::cerr << "mwdc: " << diag.errors() << " error(s); no database written\n";
+        return 1;
+    }
+    if (stats)
+        std::cout << mwt::StatsReport(image, ws, sourceBytes, metrics);
+    if (check)
+        return 0;
+    std::string temp = output + ".tmp";
+    if (!mwt::WriteFile(temp, bytes) || std::rename(temp.c_str(), output.c_str()) != 0) {
+        std::remove(temp.c_str());
+        return Fail("cannot write " + output);
+    }
+    return 0;
+}

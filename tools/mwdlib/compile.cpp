@@ -1,0 +1,449 @@
+#include "tools/mwdlib/compile.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <set>
+
+#include "database/database.h"
+#include "database/db_format.h"
+#include "system/lb.h"
+#include "tools/mwdlib/browse.h"
+#include "tools/mwdlib/checks.h"
+#include "tools/mwdlib/humor.h"
+
+namespace mwt {
+
+const char *const kFixedResources[24] = {
+    "TITL", "DBNM", "DBAT", "CVAR", "DBED", "ISSS", "SW01", "SW02", "SW03", "SW04", "SW05", "SW06",
+    "SW07", "SW08", "SW09", "SW10", "SW11", "AB11", "AB12", "AB21", "AB22", "AB23", "AB24", "AB25",
+};
+
+namespace {
+
+bool IsRuleName(const std::string &n)
+{
+    return n.size() == 4 && n[0] == 'H' && n[1] == 'Q' && isdigit(static_cast<unsigned char>(n[2])) &&
+           isdigit(static_cast<unsigned char>(n[3]));
+}
+
+bool IsFixedName(const std::string &n)
+{
+    return std::find_if(std::begin(kFixedResources), std::end(kFixedResources),
+                        [&](const char *f) { return n == f; }) != std::end(kFixedResources);
+}
+
+std::string Lower(std::string s)
+{
+    for (char &c : s)
+        c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+void CheckLength(const Text &t, size_t max, const std::string &what, const std::string &why, Diagnostics &diag)
+{
+    if (t.value.size() > max)
+        diag.error(t.at, what + " is " + std::to_string(t.value.size()) + " characters long; at most " +
+                             std::to_string(max) + " " + why);
+}
+
+// The humour rules: checks and resource names.
+class HumorCompiler {
+public:
+    HumorCompiler(const std::vector<HumorRule> &rules, const std::map<std::string, const Resource *> &resources,
+                  const Metrics &m, Diagnostics &diag)
+        : rules_(rules), resources_(resources), m_(m), diag_(diag)
+    {
+    }
+
+    void Run(std::vector<std::pair<std::string, std::string>> &out)
+    {
+        if (rules_.size() > kMaxHumorRules)
+            diag_.error(rules_[kMaxHumorRules].at, "too many humour rules: the game reads at most " +
+                                                       std::to_string(kMaxHumorRules) + " (HQ00 to HQ99)");
+        // Names the author chose come first, so that chosen names never clash with them.
+        for (const HumorRule &r : rules_) {
+            if (r.kind == HumorRule::Kind::OneOf) {
+                // Two rules may share a list when it names the same comments.
+                std::string names;
+                bool allNamed = true;
+                for (const Comment &c : r.comments) {
+                    allNamed &= !c.id.empty();
+                    names += (names.empty() ? "" : " ") + c.id;
+                }
+                Text list{"*" + names, r.idAt};
+                if (!r.id.empty())
+                    Claim(r.id, r.idAt, allNamed ? &list : nullptr);
+                for (const Comment &c : r.comments)
+                    if (!c.id.empty())
+                        Claim(c.id, c.idAt, &c.text);
+            } else if (r.kind == HumorRule::Kind::Say && !r.id.empty()) {
+                Claim(r.id, r.idAt, &r.comments[0].text);
+            }
+        }
+        std::vector<std::string> ruleTexts;
+        std::vector<std::pair<std::string, std::string>> comments;
+        for (size_t i = 0; i < rules_.size() && i < kMaxHumorRules; i++) {
+            const HumorRule &r = rules_[i];
+            std::string indicator;
+            switch (r.kind) {
+            case HumorRule::Kind::Silent:
+                indicator = "VOID";
+                break;
+            case HumorRule::Kind::Named:
+                indicator = r.id;
+                if (!resources_.count(r.id) && !comments_.count(r.id))
+                    diag_.error(r.idAt, "the rule names the comment resource " + r.id + ", which is not given");
+                break;
+            case HumorRule::Kind::Say: {
+                const Comment &c = r.comments[0];
+                CheckComment(c.text, true);
+                indicator = r.id.empty() ? Fresh() : r.id;
+                Add(comments, indicator, c.text.value);
+                break;
+            }
+            case HumorRule::Kind::OneOf: {
+                indicator = r.id.empty() ? Fresh() : r.id;
+                std::string list = "*";
+                std::vector<std::pair<std::string, std::string>> entries;
+                for (const Comment &c : r.comments) {
+                    CheckComment(c.text, false);
+                    std::string name = c.id.empty() ? Fresh() : c.id;
+                    list += (list.size() > 1 ? " " : "") + name;
+                    entries.push_back({name, c.text.value});
+                }
+                if (list.size() > kMaxCommentLength)
+                    diag_.error(r.at, "the rule's list of " + std::to_string(r.comments.size()) +
+                                          " comments takes " + std::to_string(list.size()) +
+                                          " characters as a resource; the game reads at most " +
+                                          std::to_string(kMaxCommentLength) + " (about 25 comments)");
+                Add(comments, indicator, list);
+                for (auto &e : entries)
+                    Add(comments, e.first, e.second);
+                break;
+            }
+            }
+            if (r.kind != HumorRule::Kind::Silent && !IsIndicator(indicator))
+                diag_.error(r.idAt, "a rule's comment name must be four letters or digits, not '" + indicator + "'");
+            std::string text = indicator + " " + Trim(r.when.value);
+            if (IsIndicator(indicator))
+                CheckHumorExpression(Trim(r.when.value), r.when.at, diag_, indicator);
+            char name[8];
+            snprintf(name, sizeof name, "HQ%02d", static_cast<int>(i));
+            ruleTexts.push_back(name);
+            out.push_back({name, text});
+        }
+        for (auto &c : comments)
+            out.push_back(std::move(c));
+    }
+
+private:
+    static std::string Trim(const std::string &t)
+    {
+        size_t a = t.find_first_not_of(" \t");
+        size_t b = t.find_last_not_of(" \t");
+        return a == std::string::npos ? std::string() : t.substr(a, b - a + 1);
+    }
+
+    static bool IsIndicator(const std::string &n)
+    {
+        return n.size() == 4 && std::all_of(n.begin(), n.end(), [](char c) { return isalnum(static_cast<unsigned char>(c)) != 0; });
+    }
+
+    void Add(std::vector<std::pair<std::string, std::string>> &list, const std::string &name, const std::string &text)
+    {
+        if (written_.insert(name).second)
+            list.push_back({name, text});
+    }
+
+    // Reserves a name the author gave; a name given twice must carry one text.
+    void Claim(const std::string &name, const Place &at, const Text *text)
+    {
+        if (IsRuleName(name) || IsFixedName(name) || name == "VOID") {
+            diag_.error(at, "the name " + name + " is reserved (" +
+                                std::string(name == "VOID" ? "it marks a rule without a comment"
+                                            : IsRuleName(name) ? "the rules are stored under HQ00 to HQ99"
+                                                               : "the game reads it for the Info boxes") + ")");
+            return;
+        }
+        auto res = resources_.find(name);
+        if (res != resources_.end()) {
+            if (!text || res->second->text.value != text->value)
+                diag_.error(at, "the name " + name + " is already a resource (at " + res->second->text.at.str() + ")");
+            return;
+        }
+        auto it = comments_.find(name);
+        if (it == comments_.end()) {
+            comments_[name] = {text ? text->value : std::string(), at, text != nullptr};
+            return;
+        }
+        if (!text || !it->second.isText || it->second.text != text->value)
+            diag_.error(at, "the name " + name + " is given to two different comments (first at " +
+                                it->second.at.str() + ")");
+    }
+
+    // A name for a comment the author left unnamed.
+    std::string Fresh()
+    {
+        for (;;) {
+            char name[8];
+            snprintf(name, sizeof name, "%c%03d", 'C' + next_ / 1000, next_ % 1000);
+            next_++;
+            if (!resources_.count(name) && !comments_.count(name) && !written_.count(name))
+                return name;
+        }
+    }
+
+    void CheckComment(const Text &t, bool alone)
+    {
+        CheckLength(t, kMaxCommentLength, "the comment", "fit the game's comment buffer", diag_);
+        if (alone && !t.value.empty() && t.value[0] == '*')
+            diag_.error(t.at, "a comment cannot begin with '*': the game takes such a text for a list of comment names");
+        if (t.value.empty())
+            diag_.warn(t.at, "the comment is empty");
+        CheckCommentDisplay(t, m_, diag_);
+    }
+
+    struct Claimed {
+        std::string text;
+        Place at;
+        bool isText;
+    };
+    const std::vector<HumorRule> &rules_;
+    const std::map<std::string, const Resource *> &resources_;
+    const Metrics &m_;
+    Diagnostics &diag_;
+    std::map<std::string, Claimed> comments_;
+    std::set<std::string> written_;
+    int next_ = 0;
+};
+
+void CheckQuestionLimits(const Question &q, Diagnostics &diag)
+{
+    const size_t slotMax = mwd::kMaxSlotText;
+    CheckLength(q.question, slotMax, "the question", "fit one text of the database", diag);
+    CheckLength(q.answer, kMaxShortText, "the right answer", "can be typed at the Advanced level", diag);
+    for (const Text &w : q.wrong)
+        CheckLength(w, slotMax, "the wrong answer", "fit one text of the database", diag);
+    if (q.hint)
+        CheckLength(*q.hint, kMaxShortText, "the hint", "fit the game's message box", diag);
+    if (q.reference)
+        CheckLength(*q.reference, kMaxShortText, "the reference", "fit the game's message box", diag);
+    for (const auto &e : q.extra)
+        if (e)
+            CheckLength(*e, slotMax, "the extra text", "fit one text of the database", diag);
+    if (q.question.value.empty())
+        diag.error(q.question.at, "the question text is empty");
+    if (q.answer.value.empty())
+        diag.error(q.answer.at, "the right answer is empty");
+    if (q.wrong.size() + 1 > static_cast<size_t>(mwd::kMaxAnswers))
+        diag.error(q.wrong[static_cast<size_t>(mwd::kMaxAnswers) - 1].at,
+                   "the question has " + std::to_string(q.wrong.size()) + " wrong answers; at most " +
+                       std::to_string(mwd::kMaxAnswers - 1) + " (8 answers in all)");
+    std::set<std::string> seen;
+    std::string right = Lower(q.answer.value);
+    for (const Text &w : q.wrong) {
+        std::string l = Lower(w.value);
+        if (l == right)
+            diag.error(w.at, "the wrong answer '" + w.value + "' is the right answer");
+        else if (!seen.insert(l).second)
+            diag.warn(w.at, "the wrong answer '" + w.value + "' is given twice");
+        if (w.value.empty())
+            diag.error(w.at, "a wrong answer is empty");
+    }
+}
+
+}  // namespace
+
+bool BuildImage(const QuestionSet &set, const CompileOptions &opt, Image &image, Diagnostics &diag,
+                std::vector<ImageList> *chosenBrowse)
+{
+    int before = diag.errors();
+    Metrics estimate;
+    const Metrics &m = opt.metrics ? *opt.metrics : estimate;
+    image = Image{};
+
+    // Resources given by name.
+    std::map<std::string, const Resource *> byName;
+    for (const Resource &r : set.resources) {
+        bool free = r.key.rfind("resource ", 0) == 0;
+        if (free && (IsRuleName(r.name) || IsFixedName(r.name) || r.name == "VOID")) {
+            diag.error(r.text.at, "the resource name " + r.name + " is reserved" +
+                                      (IsFixedName(r.name) ? ": write it in the database section" : ""));
+            continue;
+        }
+        if (byName.count(r.name)) {
+            diag.error(r.text.at, r.key + " is given again (first at " + byName[r.name]->text.at.str() + ")");
+            continue;
+        }
+        byName[r.name] = &r;
+        if (r.text.value.size() > mwd::kMaxResourceLength)
+            diag.error(r.text.at, r.key + " is longer than " + std::to_string(mwd::kMaxResourceLength) + " characters");
+    }
+    if (byName.count("TITL"))
+        CheckLength(byName["TITL"]->text, kMaxTitleAddition, "the title", "fit the About box's title", diag);
+    if (opt.infoBoxes) {
+        const std::pair<const char *, const char *> boxes[] = {
+            {"SW01", "database.shareware"}, {"AB21", "database.bbs"}, {"AB11", "database.attention"}};
+        for (const auto &[name, key] : boxes)
+            if (!byName.count(name))
+                diag.error({}, std::string(key) + " is missing: the game's Info boxes show it (compile with "
+                                                  "--no-info-boxes for a set without them)");
+    }
+    CheckBoxesDisplay(byName, m, diag);
+    for (const char *name : kFixedResources) {
+        auto it = byName.find(name);
+        if (it != byName.end())
+            image.resources.push_back({name, it->second->text.value});
+        else if (std::string(name) == "ISSS")
+            image.resources.push_back({"ISSS", "0"});
+    }
+
+    // Subjects, merged by name, and their questions numbered in order.
+    std::vector<Subject> subjects;
+    for (const Subject &s : set.subjects) {
+        auto same = std::find_if(subjects.begin(), subjects.end(),
+                                 [&](const Subject &t) { return t.name.value == s.name.value; });
+        if (same == subjects.end())
+            subjects.push_back(s);
+        else
+            same->questions.insert(same->questions.end(), s.questions.begin(), s.questions.end());
+    }
+    if (subjects.empty())
+        diag.error({}, "the set has no subjects");
+    if (subjects.size() > mwd::kMaxSubjects)
+        diag.error(subjects[mwd::kMaxSubjects].name.at,
+                   "too many subjects: a database holds at most " + std::to_string(mwd::kMaxSubjects));
+    size_t total = 0;
+    for (size_t si = 0; si < subjects.size(); si++) {
+        const Subject &s = subjects[si];
+        if (s.name.value.empty() || s.name.value.front() == ' ' || s.name.value.back() == ' ')
+            diag.error(s.name.at, "a subject name must not be empty or start or end with a space");
+        CheckLength(s.name, kMaxSubjectName, "the subject name", "fit the game's question window header", diag);
+        CheckSubjectDisplay(s.name, subjects.size(), m, diag);
+        if (s.questions.empty())
+            diag.error(s.name.at, "the subject '" + s.name.value + "' has no questions");
+        if (s.questions.size() > 32767)
+            diag.error(s.questions[32767].at, "too many questions in one subject: at most 32767");
+        ImageList list{s.name.value, {}};
+        std::map<std::pair<std::string, std::string>, Place> seen;
+        for (const Question &q : s.questions) {
+            if (total == mwd::kMaxQuestions)
+                diag.error(q.at, "too many questions: a database holds at most " + std::to_string(mwd::kMaxQuestions));
+            total++;
+            CheckQuestionLimits(q, diag);
+            CheckQuestionDisplay(q, m, diag);
+            auto key = std::make_pair(Lower(q.question.value), Lower(q.answer.value));
+            auto dup = seen.find(key);
+            if (dup != seen.end())
+                diag.warn(q.at, "the same question as at " + dup->second.str());
+            else
+                seen[key] = q.at;
+            if (total > mwd::kMaxQuestions)
+                continue;
+            ImageQuestion iq;
+            iq.slots[0] = q.question.value;
+            if (q.hint)
+                iq.slots[1] = q.hint->value;
+            if (q.reference)
+                iq.slots[2] = q.reference->value;
+            for (size_t k = 0; k < 5; k++)
+                if (q.extra[k])
+                    iq.slots[3 + k] = q.extra[k]->value;
+            size_t slot = 8;
+            for (const Text &w : q.wrong)
+                if (slot < 15)
+                    iq.slots[slot++] = w.value;
+            iq.slots[slot] = q.answer.value;
+            list.questions.push_back(static_cast<uint16_t>(image.questions.size()));
+            image.questions.push_back(std::move(iq));
+        }
+        image.subjects.push_back(std::move(list));
+    }
+
+    // Humour rules and their comments.
+    HumorCompiler(set.rules, byName, m, diag).Run(image.resources);
+
+    // Free resources, in the order written.
+    for (const Resource &r : set.resources)
+        if (r.key.rfind("resource ", 0) == 0 && byName.count(r.name) && byName[r.name] == &r &&
+            !image.Resource(r.name))
+            image.resources.push_back({r.name, r.text.value});
+
+    // The browse index.
+    if (diag.errors() == before) {
+        if (set.browseGiven) {
+            image.browse = GivenBrowseWords(image.questions, set.browse, m, diag);
+            if (image.browse.empty() && diag.errors() == before)
+                diag.error(set.browseAt, "the browse list holds no words");
+        } else {
+            image.browse = ChooseBrowseWords(image.questions, m, opt.browseWords, opt.browseBytes);
+            if (chosenBrowse)
+                *chosenBrowse = image.browse;
+            SortBrowseWords(image.browse);
+            if (image.browse.empty() && !image.subjects.empty()) {
+                ImageList stand{image.subjects[0].name, image.subjects[0].questions};
+                if (stand.questions.size() > kMaxBrowseQuestions)
+                    stand.questions.resize(kMaxBrowseQuestions);
+                diag.warn(set.subjects.empty() ? Place{} : set.subjects[0].name.at,
+                          "no word of the questions suits the browse index; the first subject's name stands in");
+                image.browse.push_back(std::move(stand));
+            }
+        }
+    }
+    return diag.errors() == before;
+}
+
+}  // namespace mwt
+
+namespace mwt {
+
+size_t GameTableMemory(const Image &image, const DictionaryStats &dictionary)
+{
+    auto cost = [](size_t n) { return static_cast<size_t>(LB_BlockCost(n)); };
+    size_t n = image.questions.size();
+    size_t m = cost(6 * n) + cost(dictionary.words * sizeof(char *)) + cost(dictionary.bytes) + cost(2 * n);
+    m += cost(image.subjects.size() * sizeof(QuestionList));
+    for (const ImageList &s : image.subjects)
+        m += cost(s.questions.size() * sizeof(uint16_t));
+    m += cost(image.browse.size() * sizeof(QuestionList));
+    for (const ImageList &b : image.browse)
+        m += cost(b.questions.size() * sizeof(uint16_t));
+    return m;
+}
+
+bool CompileSet(const QuestionSet &set, const CompileOptions &options, Image &image, std::string &bytes,
+                WriteStats &stats, Diagnostics &diag)
+{
+    std::vector<ImageList> ranked;
+    if (!BuildImage(set, options, image, diag, &ranked))
+        return false;
+    for (;;) {
+        std::string error;
+        if (!WriteDatabase(image, bytes, error, &stats)) {
+            diag.error({}, error);
+            return false;
+        }
+        size_t memory = GameTableMemory(image, stats.dictionary);
+        if (memory <= options.gameMemory)
+            return true;
+        if (set.browseGiven || ranked.size() <= 1) {
+            diag.warn({}, "when the game opens the database, its tables take " + std::to_string(memory / 1024) +
+                              " KB of the game's 520 KB of memory; more than " +
+                              std::to_string(options.gameMemory / 1024) +
+                              " KB leaves too little for the background picture and play" +
+                              (set.browseGiven ? " (give fewer browse words)" : ""));
+            return true;
+        }
+        // Drop the least wanted browse words until the excess is covered.
+        size_t saved = 0, excess = memory - options.gameMemory;
+        while (ranked.size() > 1 && saved < excess) {
+            saved += BrowseEntryMemory(ranked.back());
+            ranked.pop_back();
+        }
+        image.browse = ranked;
+        SortBrowseWords(image.browse);
+    }
+}
+
+}  // namespace mwt

@@ -1,0 +1,42 @@
+// Messages of the authoring tools: errors and warnings, each naming the file
+// and line it is about, printed the way compilers print theirs.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace mwt {
+
+// A place in a source file; line counts from 1, 0 when unknown.
+struct Place {
+    std::string file;
+    int line = 0;
+    std::string str() const;  // "file:line", "file" or ""
+};
+
+struct Message {
+    bool error = true;
+    Place at;
+    std::string text;
+};
+
+class Diagnostics {
+public:
+    void error(const Place &at, const std::string &text);
+    void warn(const Place &at, const std::string &text);
+    int errors() const { return errors_; }
+    int warnings() const { return warnings_; }
+    const std::vector<Message> &messages() const { return list_; }
+    // Each message on its own line: "file:line: error: text".
+    void print(std::ostream &out, bool withWarnings = true) const;
+    // True if some message's text contains `part` (tests).
+    bool has(const std::string &part) const;
+
+private:
+    std::vector<Message> list_;
+    int errors_ = 0;
+    int warnings_ = 0;
+};
+
+}  // namespace mwt

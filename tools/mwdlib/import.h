@@ -1,0 +1,55 @@
+// Readers of the question formats quiz authors already use; each fills the
+// same question set as the native format.
+#pragma once
+
+#include <string>
+
+#include "tools/mwdlib/diag.h"
+#include "tools/mwdlib/model.h"
+
+namespace mwt {
+
+enum class Format { Yaml, OpenTdb, Gift, Aiken, BsdQuiz };
+
+struct ImportOptions {
+    // Subject of the questions of a file that names no category; empty: the
+    // file's name without folder and extension.
+    std::string subject;
+    // bsdgames quiz files: the columns asked and answered (from 1), and the
+    // index file naming the columns (empty: "index" beside the file).
+    int bsdQuestionColumn = 1;
+    int bsdAnswerColumn = 2;
+    std::string bsdIndex;
+};
+
+// The format a file's name suggests: .yaml/.yml, .json, .gift, .aiken;
+// false when the name does not tell.
+bool GuessFormat(const std::string &path, Format &format);
+
+// Reads one input file of the given format into `out`.
+bool LoadInput(const std::string &path, Format format, const ImportOptions &options, QuestionSet &out,
+               Diagnostics &diag);
+
+// The readers, from text in memory (`file` names it in messages).
+bool ImportOpenTdb(const std::string &source, const std::string &file, const ImportOptions &options,
+                   QuestionSet &out, Diagnostics &diag);
+bool ImportGift(const std::string &source, const std::string &file, const ImportOptions &options, QuestionSet &out,
+                Diagnostics &diag);
+bool ImportAiken(const std::string &source, const std::string &file, const ImportOptions &options, QuestionSet &out,
+                 Diagnostics &diag);
+// `index` is the text of the quiz index file, empty when there is none.
+bool ImportBsdQuiz(const std::string &source, const std::string &file, const std::string &index,
+                   const ImportOptions &options, QuestionSet &out, Diagnostics &diag);
+
+// Decodes HTML character references: every named entity of HTML 4 and
+// numeric ones (&#039; &#x27;). Unknown names are left as written and
+// reported through `unknown` (the first one).
+std::string DecodeHtmlEntities(const std::string &text, std::string *unknown = nullptr);
+
+// Adds a question to the subject named `subject` of `set`, creating it.
+void AddQuestion(QuestionSet &set, const Text &subject, Question q);
+
+// The default subject for a file: the option, or the file's base name.
+std::string DefaultSubject(const std::string &file, const ImportOptions &options);
+
+}  // namespace mwt

@@ -1,0 +1,50 @@
+#include "tools/mwdlib/model.h"
+
+#include <map>
+
+namespace mwt {
+
+const char *const kInfoBoxResources[18] = {
+    "SW01", "SW02", "SW03", "SW04", "SW05", "SW06", "SW07", "SW08", "SW09", "SW10", "SW11",
+    "AB11", "AB12", "AB21", "AB22", "AB23", "AB24", "AB25",
+};
+
+void MergeSets(QuestionSet &into, QuestionSet &&from, Diagnostics &diag)
+{
+    std::map<std::string, size_t> known;
+    for (size_t i = 0; i < into.resources.size(); i++)
+        known[into.resources[i].name] = i;
+    for (Resource &r : from.resources) {
+        auto it = known.find(r.name);
+        if (it != known.end()) {
+            const Resource &old = into.resources[it->second];
+            diag.error(r.text.at, r.key + " is given again (first at " + old.text.at.str() + ")");
+            continue;
+        }
+        known[r.name] = into.resources.size();
+        into.resources.push_back(std::move(r));
+    }
+    for (Subject &s : from.subjects) {
+        Subject *same = nullptr;
+        for (Subject &t : into.subjects)
+            if (t.name.value == s.name.value)
+                same = &t;
+        if (!same) {
+            into.subjects.push_back(std::move(s));
+            continue;
+        }
+        for (Question &q : s.questions)
+            same->questions.push_back(std::move(q));
+    }
+    if (from.browseGiven) {
+        if (!into.browseGiven)
+            into.browseAt = from.browseAt;
+        into.browseGiven = true;
+    }
+    for (Text &t : from.browse)
+        into.browse.push_back(std::move(t));
+    for (HumorRule &r : from.rules)
+        into.rules.push_back(std::move(r));
+}
+
+}  // namespace mwt

@@ -1,0 +1,81 @@
+// The question set as the authoring tools hold it: what every source format
+// (the native YAML, the imported formats) is read into and what the compiler
+// turns into a database. Every text is printable ASCII and knows where in
+// which file it was written, so that a limit can be reported at its place.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/mwdlib/diag.h"
+
+namespace mwt {
+
+struct Text {
+    std::string value;
+    Place at;
+};
+
+struct Question {
+    Place at;
+    Text question;
+    Text answer;                 // the right answer
+    std::vector<Text> wrong;     // 0 to 7 wrong answers
+    std::optional<Text> hint;
+    std::optional<Text> reference;
+    std::array<std::optional<Text>, 5> extra;  // slots 3 to 7, kept but never shown
+};
+
+struct Subject {
+    Text name;
+    std::vector<Question> questions;
+};
+
+struct Comment {
+    std::string id;  // resource name; empty when the compiler chooses one
+    Place idAt;
+    Text text;
+};
+
+struct HumorRule {
+    enum class Kind {
+        Silent,  // no comment: the rule exists for its assignments
+        Say,     // one comment
+        OneOf,   // a list of comments, one shown at random
+        Named,   // names a resource given elsewhere (`id` without a text)
+    };
+    Place at;
+    Text when;
+    std::string id;  // indicator or list resource name; empty when chosen by the compiler
+    Place idAt;
+    Kind kind = Kind::Silent;
+    std::vector<Comment> comments;
+};
+
+// A named resource: database texts, information boxes and free resources.
+struct Resource {
+    std::string name;  // 1 to 4 characters
+    Text text;
+    std::string key;   // how the source names it ("database.name"), for messages
+};
+
+struct QuestionSet {
+    std::vector<Resource> resources;
+    std::vector<Subject> subjects;
+    bool browseGiven = false;
+    Place browseAt;
+    std::vector<Text> browse;
+    std::vector<HumorRule> rules;
+};
+
+// Appends `from` to `into`: subjects of the same name are merged (questions
+// in input order), rules and browse words are appended, and a resource that
+// both give is an error naming both places.
+void MergeSets(QuestionSet &into, QuestionSet &&from, Diagnostics &diag);
+
+// The resources the game's information boxes read.
+extern const char *const kInfoBoxResources[18];
+
+}  // namespace mwt

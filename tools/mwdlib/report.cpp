@@ -1,0 +1,70 @@
+#include "tools/mwdlib/report.h"
+
+#include "tools/mwdlib/compile.h"
+
+#include <zlib.h>
+
+#include <cstdio>
+
+namespace mwt {
+
+std::string JoinedTexts(const Image &image)
+{
+    std::string out;
+    for (const ImageQuestion &q : image.questions)
+        for (const auto &s : q.slots)
+            if (s) {
+                out += *s;
+                out += '\n';
+            }
+    return out;
+}
+
+size_t GzipSize(const std::string &data)
+{
+    z_stream z{};
+    if (deflateInit2(&z, 9, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return 0;
+    std::string out(deflateBound(&z, data.size()) + 64, '\0');
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.data()));
+    z.avail_in = static_cast<uInt>(data.size());
+    z.next_out = reinterpret_cast<Bytef *>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    int r = deflate(&z, Z_FINISH);
+    size_t size = r == Z_STREAM_END ? z.total_out : 0;
+    deflateEnd(&z);
+    return size;
+}
+
+std::string StatsReport(const Image &image, const WriteStats &s, size_t sourceFileBytes, const Metrics &metrics)
+{
+    std::string texts = JoinedTexts(image);
+    size_t gz = GzipSize(texts);
+    size_t textPart = s.dictionaryBlock + s.questionArea;
+    char buf[2048];
+    snprintf(buf, sizeof buf,
+             "questions: %zu in %zu subjects; browse words: %zu; resources: %zu\n"
+             "source files: %zu bytes\n"
+             "source text: %zu bytes (the questions' texts, one a line)\n"
+             "source text through gzip -9: %zu bytes (%.1f%%)\n"
+             "database: %zu bytes (%.1f%% of the source text)\n"
+             "  question index %zu, dictionary %zu, subject index %zu, browse index %zu,\n"
+             "  resources %zu, question area %zu\n"
+             "  texts (dictionary and question area): %zu bytes (%.1f%% of the source text)\n"
+             "dictionary: %zu words, %zu bytes; %s\n"
+             "  the texts hold %zu words of %zu kinds\n"
+             "game memory for the tables when the game opens it: %zu KB of 520 KB\n"
+             "text widths: %s\n",
+             image.questions.size(), image.subjects.size(), image.browse.size(), image.resources.size(),
+             sourceFileBytes, texts.size(), gz, texts.empty() ? 0.0 : 100.0 * static_cast<double>(gz) / static_cast<double>(texts.size()),
+             s.total, texts.empty() ? 0.0 : 100.0 * static_cast<double>(s.total) / static_cast<double>(texts.size()),
+             s.questionIndex, s.dictionaryBlock, s.subjectBlock, s.browseBlock, s.resourceBlock, s.questionArea,
+             textPart, texts.empty() ? 0.0 : 100.0 * static_cast<double>(textPart) / static_cast<double>(texts.size()),
+             s.dictionary.words, s.dictionary.bytes,
+             s.dictionary.pieces ? "rare words are spelled from shared pieces" : "every word is whole",
+             s.dictionary.tokens, s.dictionary.tokenKinds, GameTableMemory(image, s.dictionary) / 1024,
+             metrics.Estimated() ? "estimated (no font file found)" : "from the font file");
+    return buf;
+}
+
+}  // namespace mwt

@@ -1,0 +1,519 @@
+#include "tools/mwdlib/source_yaml.h"
+
+#include <yaml-cpp/yaml.h>
+
+#include <map>
+#include <set>
+
+#include "tools/mwdlib/text.h"
+
+namespace mwt {
+
+namespace {
+
+struct Entry {
+    std::string key;
+    YAML::Node value;
+    Place at;  // the key's line
+};
+
+using Entries = std::map<std::string, Entry>;
+
+class Reader {
+public:
+    Reader(const std::string &file, const std::string &source, Diagnostics &diag) : file_(file), diag_(diag)
+    {
+        size_t start = 0;
+        while (start <= source.size()) {
+            size_t end = source.find('\n', start);
+            if (end == std::string::npos)
+                end = source.size();
+            lines_.push_back(source.substr(start, end - start));
+            start = end + 1;
+        }
+    }
+
+    Place At(const YAML::Node &n) const { return {file_, n.Mark().line + 1}; }
+
+    void Error(const Place &at, const std::string &text) { diag_.error(at, text); }
+
+    // Reads a mapping's entries, reporting keys given twice and keys not in
+    // `allowed`. False when the node is not a mapping.
+    bool Map(const YAML::Node &node, const Place &where, const std::string &what,
+             std::initializer_list<const char *> allowed, Entries &out)
+    {
+        if (!node.IsMap()) {
+            Error(where, what + " must be a mapping of keys and values");
+            return false;
+        }
+        std::set<std::string> ok;
+        for (const char *a : allowed)
+            ok.insert(a);
+        for (auto it = node.begin(); it != node.end(); ++it) {
+            Place at = At(it->first);
+            if (!it->first.IsScalar()) {
+                Error(at, "a key of " + what + " must be a plain name");
+                continue;
+            }
+            std::string key = it->first.Scalar();
+            if (!ok.empty() && !ok.count(key)) {
+                std::string list;
+                for (const char *a : allowed)
+                    list += std::string(list.empty() ? "" : ", ") + a;
+                Error(at, "unknown key '" + key + "' in " + what + " (known keys: " + list + ")");
+                continue;
+            }
+            auto found = out.find(key);
+            if (found != out.end()) {
+                Error(at, "key '" + key + "' is given twice in " + what + " (first at line " +
+                              std::to_string(found->second.at.line) + ")");
+                continue;
+            }
+            out[key] = Entry{key, it->second, at};
+        }
+        return true;
+    }
+
+    // The text that yaml-cpp reads as null (null, Null, NULL, ~) and would
+    // lose; empty when the value was really left out.
+    std::string NullWord(const YAML::Node &n) const
+    {
+        YAML::Mark m = n.Mark();
+        if (m.line < 0 || static_cast<size_t>(m.line) >= lines_.size() || m.column < 0)
+            return {};
+        const std::string &l = lines_[static_cast<size_t>(m.line)];
+        if (static_cast<size_t>(m.column) > l.size())
+            return {};
+        std::string rest = l.substr(static_cast<size_t>(m.column));
+        for (const char *w : {"null", "Null", "NULL", "~"}) {
+            std::string word = w;
+            if (rest.compare(0, word.size(), word) != 0)
+                continue;
+            size_t k = word.size();
+            if (k < rest.size() && std::string(" \t,]}#").find(rest[k]) == std::string::npos)
+                continue;
+            while (k < rest.size() && (rest[k] == ' ' || rest[k] == '\t'))
+                k++;
+            if (k < rest.size() && rest[k] == ':')
+                continue;  // the word is the next key, not this value
+            return word;
+        }
+        return {};
+    }
+
+    // A text value: any scalar, kept exactly as written, folded to ASCII.
+    // `name` says what it is in messages. False (with an error) for a list,
+    // a mapping or a value left out.
+    bool Get(const YAML::Node &n, const Place &keyAt, const std::string &name, Text &out)
+    {
+        Place at = keyAt;
+        if (n.IsNull()) {
+            std::string word = NullWord(n);
+            if (word.empty()) {
+                Error(keyAt, name + " has no text");
+                return false;
+            }
+            out.value = word;
+            out.at = at;
+            return true;
+        }
+        if (!n.IsScalar()) {
+            Error(keyAt, name + " must be a text, not a " + std::string(n.IsSequence() ? "list" : "mapping"));
+            return false;
+        }
+        if (n.Mark().line >= 0)
+            at = At(n);
+        out.at = at;
+        out.value = FoldToAscii(n.Scalar(), at, diag_);
+        return true;
+    }
+
+    bool Get(const Entry &e, const std::string &name, Text &out) { return Get(e.value, e.at, name, out); }
+
+    // A list value; a lone text is refused with a hint.
+    bool List(const Entry &e, const std::string &name, size_t &count)
+    {
+        if (!e.value.IsSequence()) {
+            Error(e.at, name + " must be a list, written [a, b] or as lines starting with '- '");
+            return false;
+        }
+        count = e.value.size();
+        return true;
+    }
+
+    void Resource(QuestionSet &set, const std::string &name, const Text &text, const std::string &key)
+    {
+        set.resources.push_back({name, text, key});
+    }
+
+    void ReadDatabase(const Entry &e, QuestionSet &set);
+    void ReadBox(const Entry &e, const std::string &para, const std::string &firstLine, int lineCount,
+                 QuestionSet &set);
+    void ReadSubjects(const Entry &e, QuestionSet &set);
+    void ReadQuestion(const YAML::Node &n, Subject &s);
+    void ReadHumor(const Entry &e, QuestionSet &set);
+    void ReadBrowse(const Entry &e, QuestionSet &set);
+    void ReadResources(const Entry &e, QuestionSet &set);
+
+    const std::string &file() const { return file_; }
+
+private:
+    std::string file_;
+    std::vector<std::string> lines_;
+    Diagnostics &diag_;
+};
+
+std::string Number(const char *prefix, int n)
+{
+    char buf[8];
+    snprintf(buf, sizeof buf, "%s%02d", prefix, n);
+    return buf;
+}
+
+void Reader::ReadBox(const Entry &e, const std::string &para, const std::string &firstLine, int lineCount,
+                     QuestionSet &set)
+{
+    Entries box;
+    if (!Map(e.value, e.at, "database." + e.key, {"paragraph", "lines"}, box))
+        return;
+    Text t;
+    if (!box.count("paragraph"))
+        Error(e.at, "database." + e.key + " needs a paragraph");
+    else if (Get(box["paragraph"], e.key + " paragraph", t))
+        Resource(set, para, t, "database." + e.key + ".paragraph");
+    int first = std::stoi(firstLine.substr(2));
+    std::string prefix = firstLine.substr(0, 2);
+    size_t n = 0;
+    int given = 0;
+    if (box.count("lines") && List(box["lines"], "database." + e.key + ".lines", n)) {
+        if (n > static_cast<size_t>(lineCount))
+            Error(box["lines"].at, "database." + e.key + ".lines holds " + std::to_string(n) +
+                                       " lines; the box has room for " + std::to_string(lineCount));
+        for (size_t i = 0; i < n && i < static_cast<size_t>(lineCount); i++) {
+            const YAML::Node item = box["lines"].value[i];
+            Place at = item.Mark().line >= 0 ? At(item) : box["lines"].at;
+            if (Get(item, at, e.key + " line " + std::to_string(i + 1), t))
+                Resource(set, Number(prefix.c_str(), first + static_cast<int>(i)), t,
+                         "database." + e.key + " line " + std::to_string(i + 1));
+            given++;
+        }
+    }
+    // The game shows every line of the box: the ones left out are blank.
+    Place at = box.count("lines") ? box["lines"].at : e.at;
+    for (int i = given; i < lineCount; i++)
+        Resource(set, Number(prefix.c_str(), first + i), Text{"", at}, "database." + e.key + " line " + std::to_string(i + 1));
+}
+
+void Reader::ReadDatabase(const Entry &e, QuestionSet &set)
+{
+    Entries db;
+    if (!Map(e.value, e.at, "database",
+             {"name", "title", "author", "cover", "editor", "edition", "shareware", "bbs", "attention"}, db))
+        return;
+    const std::pair<const char *, const char *> plain[] = {
+        {"name", "DBNM"}, {"title", "TITL"}, {"author", "DBAT"}, {"cover", "CVAR"}, {"editor", "DBED"},
+    };
+    Text t;
+    for (const auto &[key, res] : plain)
+        if (db.count(key) && Get(db[key], std::string("database.") + key, t))
+            Resource(set, res, t, std::string("database.") + key);
+    if (db.count("edition") && Get(db["edition"], "database.edition", t)) {
+        std::string v = t.value;
+        bool digits = !v.empty() && v.size() <= 5 && v.find_first_not_of("0123456789") == std::string::npos;
+        if (v == "shareware")
+            t.value = "0";
+        else if (v == "catalog")
+            t.value = "1";
+        else if (!digits)
+            Error(t.at, "database.edition must be shareware, catalog or a decimal number, not '" + v + "'");
+        Resource(set, "ISSS", t, "database.edition");
+    }
+    if (db.count("shareware"))
+        ReadBox(db["shareware"], "SW01", "SW02", 10, set);
+    if (db.count("bbs"))
+        ReadBox(db["bbs"], "AB21", "AB22", 4, set);
+    if (db.count("attention")) {
+        size_t n = 0;
+        if (List(db["attention"], "database.attention", n)) {
+            if (n != 2)
+                Error(db["attention"].at, "database.attention must hold exactly two paragraphs, not " +
+                                              std::to_string(n));
+            for (size_t i = 0; i < n && i < 2; i++) {
+                const YAML::Node item = db["attention"].value[i];
+                if (Get(item, item.Mark().line >= 0 ? At(item) : db["attention"].at,
+                        "attention paragraph " + std::to_string(i + 1), t))
+                    Resource(set, i == 0 ? "AB11" : "AB12", t, "database.attention paragraph " + std::to_string(i + 1));
+            }
+        }
+    }
+}
+
+void Reader::ReadQuestion(const YAML::Node &n, Subject &s)
+{
+    Place at = At(n);
+    Entries q;
+    if (!Map(n, at, "a question",
+             {"question", "answer", "wrong", "hint", "reference", "slot3", "slot4", "slot5", "slot6", "slot7"}, q))
+        return;
+    Question out;
+    out.at = at;
+    bool ok = true;
+    if (!q.count("question")) {
+        Error(at, "the question has no 'question' text");
+        ok = false;
+    } else {
+        ok &= Get(q["question"], "question", out.question);
+    }
+    if (!q.count("answer")) {
+        Error(at, "the question has no 'answer'");
+        ok = false;
+    } else {
+        ok &= Get(q["answer"], "answer", out.answer);
+    }
+    size_t n2 = 0;
+    if (q.count("wrong") && List(q["wrong"], "wrong", n2)) {
+        for (size_t i = 0; i < n2; i++) {
+            const YAML::Node item = q["wrong"].value[i];
+            Text t;
+            if (Get(item, item.Mark().line >= 0 ? At(item) : q["wrong"].at, "wrong answer " + std::to_string(i + 1), t))
+                out.wrong.push_back(t);
+        }
+    } else if (q.count("wrong")) {
+        ok = false;
+    }
+    Text t;
+    if (q.count("hint") && Get(q["hint"], "hint", t))
+        out.hint = t;
+    if (q.count("reference") && Get(q["reference"], "reference", t))
+        out.reference = t;
+    for (int k = 0; k < 5; k++) {
+        std::string key = "slot" + std::to_string(k + 3);
+        if (q.count(key) && Get(q[key], key, t))
+            out.extra[static_cast<size_t>(k)] = t;
+    }
+    if (ok)
+        s.questions.push_back(std::move(out));
+}
+
+void Reader::ReadSubjects(const Entry &e, QuestionSet &set)
+{
+    size_t n = 0;
+    if (!List(e, "subjects", n))
+        return;
+    for (size_t i = 0; i < n; i++) {
+        const YAML::Node item = e.value[i];
+        Place at = At(item);
+        Entries s;
+        if (!Map(item, at, "a subject", {"name", "questions"}, s))
+            continue;
+        Subject subject;
+        if (!s.count("name")) {
+            Error(at, "the subject has no name");
+            continue;
+        }
+        if (!Get(s["name"], "the subject's name", subject.name))
+            continue;
+        size_t count = 0;
+        if (!s.count("questions")) {
+            Error(at, "subject '" + subject.name.value + "' has no questions");
+        } else if (List(s["questions"], "questions", count)) {
+            for (size_t k = 0; k < count; k++)
+                ReadQuestion(s["questions"].value[k], subject);
+        }
+        set.subjects.push_back(std::move(subject));
+    }
+}
+
+bool ValidId(const std::string &id, bool indicator)
+{
+    if (id.empty() || id.size() > 4)
+        return false;
+    for (unsigned char c : id) {
+        if (indicator ? !isalnum(c) : (c <= 32 || c > 126))
+            return false;
+    }
+    return !indicator || id.size() == 4;
+}
+
+void Reader::ReadHumor(const Entry &e, QuestionSet &set)
+{
+    size_t n = 0;
+    if (!List(e, "humor", n))
+        return;
+    for (size_t i = 0; i < n; i++) {
+        const YAML::Node item = e.value[i];
+        Place at = At(item);
+        Entries r;
+        if (!Map(item, at, "a humour rule", {"when", "say", "say-one-of", "id"}, r))
+            continue;
+        HumorRule rule;
+        rule.at = at;
+        if (!r.count("when")) {
+            Error(at, "the humour rule has no 'when' expression");
+            continue;
+        }
+        if (!Get(r["when"], "when", rule.when))
+            continue;
+        Text t;
+        if (r.count("id") && Get(r["id"], "id", t)) {
+            rule.id = t.value;
+            rule.idAt = t.at;
+            if (!ValidId(rule.id, true))
+                Error(t.at, "a rule's id must be four letters or digits, not '" + rule.id + "'");
+        }
+        if (r.count("say") && r.count("say-one-of")) {
+            Error(at, "a humour rule takes 'say' or 'say-one-of', not both");
+            continue;
+        }
+        if (r.count("say")) {
+            rule.kind = HumorRule::Kind::Say;
+            Comment c;
+            c.id = rule.id;
+            c.idAt = rule.idAt;
+            if (!Get(r["say"], "say", c.text))
+                continue;
+            rule.comments.push_back(c);
+        } else if (r.count("say-one-of")) {
+            rule.kind = HumorRule::Kind::OneOf;
+            size_t m = 0;
+            if (!List(r["say-one-of"], "say-one-of", m))
+                continue;
+            if (m == 0)
+                Error(r["say-one-of"].at, "say-one-of needs at least one comment");
+            for (size_t k = 0; k < m; k++) {
+                const YAML::Node c = r["say-one-of"].value[k];
+                Place cat = c.Mark().line >= 0 ? At(c) : r["say-one-of"].at;
+                Comment comment;
+                if (c.IsMap()) {
+                    Entries ce;
+                    if (!Map(c, cat, "a comment", {"id", "text"}, ce))
+                        continue;
+                    if (!ce.count("text")) {
+                        Error(cat, "the comment has no text");
+                        continue;
+                    }
+                    if (!Get(ce["text"], "text", comment.text))
+                        continue;
+                    if (ce.count("id") && Get(ce["id"], "id", t)) {
+                        comment.id = t.value;
+                        comment.idAt = t.at;
+                        if (!ValidId(comment.id, false))
+                            Error(t.at, "a comment's id must be 1 to 4 characters without spaces, not '" +
+                                            comment.id + "'");
+                    }
+                } else if (!Get(c, cat, "comment " + std::to_string(k + 1), comment.text)) {
+                    continue;
+                }
+                rule.comments.push_back(comment);
+            }
+        } else if (!rule.id.empty() && rule.id != "VOID") {
+            rule.kind = HumorRule::Kind::Named;
+        } else {
+            rule.kind = HumorRule::Kind::Silent;
+        }
+        set.rules.push_back(std::move(rule));
+    }
+}
+
+void Reader::ReadBrowse(const Entry &e, QuestionSet &set)
+{
+    size_t n = 0;
+    set.browseGiven = true;
+    set.browseAt = e.at;
+    if (!List(e, "browse", n))
+        return;
+    for (size_t i = 0; i < n; i++) {
+        const YAML::Node item = e.value[i];
+        Text t;
+        if (Get(item, item.Mark().line >= 0 ? At(item) : e.at, "browse word " + std::to_string(i + 1), t))
+            set.browse.push_back(t);
+    }
+}
+
+void Reader::ReadResources(const Entry &e, QuestionSet &set)
+{
+    Entries res;
+    if (!Map(e.value, e.at, "resources", {}, res))
+        return;
+    // In the order written, not the order of the names.
+    for (auto it = e.value.begin(); it != e.value.end(); ++it) {
+        if (!it->first.IsScalar())
+            continue;
+        std::string name = it->first.Scalar();
+        Place at = At(it->first);
+        auto found = res.find(name);
+        if (found == res.end() || found->second.at.line != at.line)
+            continue;  // a repeated key, already reported
+        if (!ValidId(name, false)) {
+            Error(at, "a resource name must be 1 to 4 characters without spaces, not '" + name + "'");
+            continue;
+        }
+        Text t;
+        if (Get(it->second, at, "resource " + name, t))
+            Resource(set, name, t, "resource " + name);
+    }
+}
+
+}  // namespace
+
+bool ParseYamlSet(const std::string &source, const std::string &file, QuestionSet &out, Diagnostics &diag)
+{
+    int before = diag.errors();
+    std::string text = SourceToUtf8(source, file, diag);
+    YAML::Node root;
+    try {
+        root = YAML::Load(text);
+    } catch (const YAML::Exception &ex) {
+        // The YAML reader cannot read a '?' in an unquoted value inside
+        // [ ] or { } and says only "unknown token": say what to do.
+        std::string hint;
+        size_t at = 0;
+        for (int l = 0; l < ex.mark.line && at != std::string::npos; l++) {
+            at = text.find('\n', at);
+            if (at != std::string::npos)
+                at++;
+        }
+        if (at != std::string::npos && ex.mark.line >= 0) {
+            std::string line = text.substr(at, text.find('\n', at) - at);
+            if (line.find('?') != std::string::npos && line.find_first_of("[{") != std::string::npos)
+                hint = " (inside [ ] or { }, a value holding '?' must be quoted: [\"Why?\", Because])";
+        }
+        diag.error({file, ex.mark.line >= 0 ? ex.mark.line + 1 : 0}, "YAML: " + ex.msg + hint);
+        return false;
+    }
+    Reader r(file, text, diag);
+    if (root.IsNull()) {
+        diag.error({file, 0}, "the file holds no question set");
+        return false;
+    }
+    Entries top;
+    if (!r.Map(root, {file, 1}, "the file", {"database", "subjects", "humor", "browse", "resources"}, top))
+        return false;
+    try {
+        if (top.count("database"))
+            r.ReadDatabase(top["database"], out);
+        if (top.count("subjects"))
+            r.ReadSubjects(top["subjects"], out);
+        if (top.count("humor"))
+            r.ReadHumor(top["humor"], out);
+        if (top.count("browse"))
+            r.ReadBrowse(top["browse"], out);
+        if (top.count("resources"))
+            r.ReadResources(top["resources"], out);
+    } catch (const YAML::Exception &ex) {
+        diag.error({file, ex.mark.line >= 0 ? ex.mark.line + 1 : 0}, "YAML: " + ex.msg);
+    }
+    return diag.errors() == before;
+}
+
+bool LoadYamlSet(const std::string &path, QuestionSet &out, Diagnostics &diag)
+{
+    std::string bytes;
+    if (!ReadFile(path, bytes)) {
+        diag.error({path, 0}, "cannot read the file");
+        return false;
+    }
+    return ParseYamlSet(bytes, path, out, diag);
+}
+
+}  // namespace mwt

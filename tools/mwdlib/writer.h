@@ -1,0 +1,32 @@
+// Writes a database image as a .MWD file, byte for byte in the game's
+// layout: file header, index header with the question index, dictionary,
+// subject index, browse index, resource block, question area.
+#pragma once
+
+#include <string>
+
+#include "tools/mwdlib/dictionary.h"
+#include "tools/mwdlib/image.h"
+
+namespace mwt {
+
+struct WriteStats {
+    DictionaryStats dictionary;
+    size_t total = 0;
+    size_t questionIndex = 0;
+    size_t dictionaryBlock = 0;
+    size_t subjectBlock = 0;
+    size_t browseBlock = 0;
+    size_t resourceBlock = 0;
+    size_t questionArea = 0;
+    size_t textBytes = 0;  // the texts of the questions, joined
+};
+
+// False with `error` set when the image breaks a limit of the format.
+bool WriteDatabase(const Image &image, std::string &bytes, std::string &error, WriteStats *stats = nullptr,
+                   const DictionaryLimits &limits = {});
+
+// A variable-length number: 7 bits a byte, low bits first, 0x80 when more follow.
+void PutVarint(std::string &out, uint16_t value);
+
+}  // namespace mwt
