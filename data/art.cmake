@@ -5,7 +5,7 @@
 # A set NAME is drawn from art/NAME.scene and art/NAME.icons when they exist,
 # otherwise from art/GENERAL.scene and art/icons.txt. MW_ART_TITLE_NAME, when
 # set, replaces the title written on the picture.
-set(MW_ART_SETS GENERAL)
+set(MW_ART_SETS GENERAL COMPUTER)
 
 set(MW_ART_DIR ${CMAKE_CURRENT_SOURCE_DIR}/art)
 foreach(name IN LISTS MW_ART_SETS)
