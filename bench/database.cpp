@@ -58,7 +58,7 @@ struct LargestDatabase {
             subjects[static_cast<size_t>(q) % 31].push_back(static_cast<uint16_t>(q));
         }
         for (size_t s = 0; s < subjects.size(); s++)
-            b.AddSubjectEntry(List(static_cast<uint16_t>(1000 + s), subjects[s]));
+            b.AddSubjectEntry(MwdList(static_cast<uint16_t>(1000 + s), subjects[s]));
         // 6553 browse words, sorted by their first character as a compiler
         // would write them, three questions each.
         std::vector<uint16_t> browse;
@@ -67,7 +67,7 @@ struct LargestDatabase {
         auto first = [&digits](uint16_t id) { return std::toupper(static_cast<unsigned char>(digits[id % 62])); };
         std::stable_sort(browse.begin(), browse.end(), [&](uint16_t x, uint16_t y) { return first(x) < first(y); });
         for (uint16_t id : browse)
-            b.AddBrowseEntry(List(id, {static_cast<uint16_t>(next(10922)), static_cast<uint16_t>(next(10922)),
+            b.AddBrowseEntry(MwdList(id, {static_cast<uint16_t>(next(10922)), static_cast<uint16_t>(next(10922)),
                                        static_cast<uint16_t>(next(10922))}));
         b.AddResource("DBNM", "The largest question set");
         std::vector<uint8_t> file = b.Build();
@@ -81,18 +81,6 @@ struct LargestDatabase {
         DB_OpenDatabase(name.c_str());
         openCost = LB_MemoryBudget() - LB_FreeMemory();
         DB_CloseDatabase();
-    }
-
-    static MwdListEntry List(uint16_t nameId, const std::vector<uint16_t> &questions)
-    {
-        MwdListEntry e;
-        e.nameId = nameId;
-        e.count = static_cast<uint16_t>(questions.size());
-        for (uint16_t q : questions) {
-            std::vector<uint8_t> v = MwdVarint(q);
-            e.numbers.insert(e.numbers.end(), v.begin(), v.end());
-        }
-        return e;
     }
 };
 

@@ -110,9 +110,7 @@ int MwdBuilder::AddQuestionRecord(uint16_t qci, const std::vector<uint8_t> &reco
     return static_cast<int>(questions_.size() - 1);
 }
 
-namespace {
-
-MwdListEntry ListEntry(uint16_t nameId, const std::vector<uint16_t> &questions)
+MwdListEntry MwdList(uint16_t nameId, const std::vector<uint16_t> &questions)
 {
     MwdListEntry e;
     e.nameId = nameId;
@@ -124,16 +122,14 @@ MwdListEntry ListEntry(uint16_t nameId, const std::vector<uint16_t> &questions)
     return e;
 }
 
-}  // namespace
-
 void MwdBuilder::AddSubject(const std::string &name, const std::vector<uint16_t> &questions)
 {
-    subjects_.push_back(ListEntry(Word(name), questions));
+    subjects_.push_back(MwdList(Word(name), questions));
 }
 
 void MwdBuilder::AddBrowse(const std::string &word, const std::vector<uint16_t> &questions)
 {
-    browse_.push_back(ListEntry(Word(word), questions));
+    browse_.push_back(MwdList(Word(word), questions));
 }
 
 void MwdBuilder::AddResource(const std::string &name, const std::string &text)

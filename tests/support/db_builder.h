@@ -50,6 +50,9 @@ struct MwdListEntry {
     std::vector<uint8_t> numbers;
 };
 
+// A well-formed entry: `nameId`, the number of questions and each as a varint.
+MwdListEntry MwdList(uint16_t nameId, const std::vector<uint16_t> &questions);
+
 // Where Build put each part (file positions).
 struct MwdLayout {
     size_t indexHeader = 0;           // the index magic (byte 12)
