@@ -1,5 +1,7 @@
 #include "tests/support/support.h"
 
+#include "tests/support/db_builder.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -105,24 +107,6 @@ std::vector<uint8_t> ReadBytes(const std::string &path)
 
 namespace {
 
-void Put16(std::vector<uint8_t> &b, uint32_t v)
-{
-    b.push_back(static_cast<uint8_t>(v));
-    b.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-void Put32(std::vector<uint8_t> &b, uint32_t v)
-{
-    Put16(b, v & 0xFFFF);
-    Put16(b, v >> 16);
-}
-
-void Set32(std::vector<uint8_t> &b, size_t at, uint32_t v)
-{
-    for (int i = 0; i < 4; i++)
-        b[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
 void PutText(std::vector<uint8_t> &b, const char *text)
 {
     b.insert(b.end(), text, text + std::strlen(text) + 1);
@@ -135,51 +119,51 @@ std::vector<uint8_t> MinimalDatabase()
     // Words: 1 "What is it?", 2 "It.", 3 "Things"
     std::vector<uint8_t> b(12, 0);
     PutText(b, "MWqzIDX");
-    Put16(b, 1);                 // version
+    MwdPut16(b, 1);              // version
     size_t dictLink = b.size();
-    Put32(b, 0);                 // dictionary offset, set below
-    Put16(b, 1);                 // one question
-    Put32(b, 10);                // its record right after the area header
-    Put16(b, 0x0101);            // question text and one answer
+    MwdPut32(b, 0);              // dictionary offset, set below
+    MwdPut16(b, 1);              // one question
+    MwdPut32(b, 10);             // its record right after the area header
+    MwdPut16(b, 0x0101);         // question text and one answer
 
     size_t dict = b.size();
-    Set32(b, dictLink, static_cast<uint32_t>(dict - 12));
-    Put32(b, 0);
-    Put16(b, 3);
+    MwdSet32(b, dictLink, static_cast<uint32_t>(dict - 12));
+    MwdPut32(b, 0);
+    MwdPut16(b, 3);
     PutText(b, "What is it?");
     PutText(b, "It.");
     PutText(b, "Things");
 
     size_t subjects = b.size();
-    Set32(b, dict, static_cast<uint32_t>(subjects - 12));
-    Put32(b, 0);
-    Put16(b, 1);                 // one subject
-    Put16(b, 3);                 // named "Things"
-    Put16(b, 1);                 // with one question
+    MwdSet32(b, dict, static_cast<uint32_t>(subjects - 12));
+    MwdPut32(b, 0);
+    MwdPut16(b, 1);              // one subject
+    MwdPut16(b, 3);              // named "Things"
+    MwdPut16(b, 1);              // with one question
     b.push_back(0);              // question 0
 
     size_t browse = b.size();
-    Set32(b, subjects, static_cast<uint32_t>(browse - 12));
-    Put32(b, 0);
-    Put16(b, 1);                 // one browse word
-    Put16(b, 3);                 // "Things"
-    Put16(b, 1);
+    MwdSet32(b, subjects, static_cast<uint32_t>(browse - 12));
+    MwdPut32(b, 0);
+    MwdPut16(b, 1);              // one browse word
+    MwdPut16(b, 3);              // "Things"
+    MwdPut16(b, 1);
     b.push_back(0);
 
     size_t resources = b.size();
-    Set32(b, browse, static_cast<uint32_t>(resources - 12));
-    Put32(b, 0);
-    Put32(b, 0);                 // end of the resource list
+    MwdSet32(b, browse, static_cast<uint32_t>(resources - 12));
+    MwdPut32(b, 0);
+    MwdPut32(b, 0);              // end of the resource list
 
     size_t area = b.size();
-    Set32(b, resources, static_cast<uint32_t>(area - 12));
+    MwdSet32(b, resources, static_cast<uint32_t>(area - 12));
     PutText(b, "MWqzDAT");
-    Put16(b, 1);
-    Put16(b, 1);                 // slot 0: one word
+    MwdPut16(b, 1);
+    MwdPut16(b, 1);              // slot 0: one word
     b.push_back(1);
-    Put16(b, 1);                 // slot 8: one word
+    MwdPut16(b, 1);              // slot 8: one word
     b.push_back(2);
-    Set32(b, 0, static_cast<uint32_t>(area - 12));
-    Set32(b, 4, static_cast<uint32_t>(b.size() - area));
+    MwdSet32(b, 0, static_cast<uint32_t>(area - 12));
+    MwdSet32(b, 4, static_cast<uint32_t>(b.size() - area));
     return b;
 }
