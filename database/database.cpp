@@ -169,11 +169,6 @@ uint16_t DBL_IndexRead16()
     return DBL_Get16(bytes);
 }
 
-uint64_t DBL_IndexPosition()
-{
-    return indexPosition;
-}
-
 // ---------------------------------------------------------------------------
 // The question stream
 

@@ -29,7 +29,6 @@ void DBL_IndexRead(void *destination, size_t count);
 // As much of `count` bytes as the bound and the file allow; the number read.
 size_t DBL_IndexReadSome(void *destination, size_t count);
 uint16_t DBL_IndexRead16();
-uint64_t DBL_IndexPosition();
 
 // Frees the dictionary and the two indexes (dictionary.cpp), the cache
 // (questions.cpp); with `release` clear they are only forgotten.

@@ -81,7 +81,6 @@ bool PC_ScriptLoad(const char *text, char *error, size_t errorSize);
 // Loads the script named by MW_SCRIPT, if any; a bad script ends the program
 // with exit code 2.
 void PC_ScriptLoadFromEnvironment();
-bool PC_ScriptActive();
 // The headless machine is idle at `now` and would let `microseconds` pass:
 // the script feeds its next input (and answers 0: no time passes) or tells
 // how much virtual time may pass before it has something to do.

@@ -514,11 +514,6 @@ void PC_ScriptLoadFromEnvironment()
     }
 }
 
-bool PC_ScriptActive()
-{
-    return active;
-}
-
 void PC_ScriptStop()
 {
     active = false;

@@ -26,13 +26,6 @@ int ColourOfChar(char c)
     return p ? static_cast<int>(p - kColourChars) : kNoColour;
 }
 
-uint8_t RegisterValue(Rgb colour)
-{
-    int r = colour.r / 85, g = colour.g / 85, b = colour.b / 85;
-    return static_cast<uint8_t>(((r & 1) ? 0x20 : 0) | ((g & 1) ? 0x10 : 0) | ((b & 1) ? 0x08 : 0) |
-                                ((r & 2) ? 0x04 : 0) | ((g & 2) ? 0x02 : 0) | ((b & 2) ? 0x01 : 0));
-}
-
 std::vector<uint8_t> PlaneBytes(const Image &image, int plane)
 {
     int rowBytes = image.width / 8;

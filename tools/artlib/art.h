@@ -35,10 +35,6 @@ struct Rgb {
 };
 // The display's colours at power-up, as 8-bit channels (levels 0, 85, 170, 255).
 extern const Rgb kDefaultPalette[16];
-// The 6-bit palette register value of a colour given as 8-bit channels: each
-// channel's level c / 85 gives bit 0 to the low-intensity bit (red 0x20,
-// green 0x10, blue 0x08) and bit 1 to the high one (0x04, 0x02, 0x01).
-uint8_t RegisterValue(Rgb colour);
 
 struct Image {
     int width = 0;

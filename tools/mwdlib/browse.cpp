@@ -149,11 +149,6 @@ bool IsFillerWord(const std::string &lowerWord)
 
 int BrowseWordRoom(const Metrics &metrics) { return 14 * metrics.CharWidth('W') + metrics.CharWidth(' '); }
 
-std::vector<uint16_t> QuestionsContaining(const std::vector<ImageQuestion> &questions, const std::string &phrase)
-{
-    return WordIndex(questions).Find(phrase);
-}
-
 void SortBrowseWords(std::vector<ImageList> &entries)
 {
     std::stable_sort(entries.begin(), entries.end(), [](const ImageList &a, const ImageList &b) {

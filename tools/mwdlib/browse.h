@@ -20,10 +20,6 @@ constexpr size_t kMaxBrowseWordsGiven = 6553;  // the browse index's limit
 // True for the filler words never offered for browsing ("the", "which"...).
 bool IsFillerWord(const std::string &lowerWord);
 
-// The questions (by number) whose question text or answers contain `phrase`
-// as whole words, ignoring case.
-std::vector<uint16_t> QuestionsContaining(const std::vector<ImageQuestion> &questions, const std::string &phrase);
-
 // What one browse entry takes of the game's memory once loaded.
 size_t BrowseEntryMemory(const ImageList &entry);
 

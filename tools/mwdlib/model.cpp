@@ -4,11 +4,6 @@
 
 namespace mwt {
 
-const char *const kInfoBoxResources[18] = {
-    "SW01", "SW02", "SW03", "SW04", "SW05", "SW06", "SW07", "SW08", "SW09", "SW10", "SW11",
-    "AB11", "AB12", "AB21", "AB22", "AB23", "AB24", "AB25",
-};
-
 void MergeSets(QuestionSet &into, QuestionSet &&from, Diagnostics &diag)
 {
     std::map<std::string, size_t> known;

@@ -75,7 +75,4 @@ struct QuestionSet {
 // both give is an error naming both places.
 void MergeSets(QuestionSet &into, QuestionSet &&from, Diagnostics &diag);
 
-// The resources the game's information boxes read.
-extern const char *const kInfoBoxResources[18];
-
 }  // namespace mwt

@@ -279,14 +279,6 @@ std::string FoldToAscii(const std::string &utf8, const Place &at, Diagnostics &d
     return out;
 }
 
-bool IsPrintableAscii(const std::string &text)
-{
-    for (unsigned char c : text)
-        if (c < 32 || c > 126)
-            return false;
-    return true;
-}
-
 std::string Trim(const std::string &text)
 {
     size_t a = text.find_first_not_of(" \t\r\n");

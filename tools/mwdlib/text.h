@@ -29,9 +29,6 @@ void AppendUtf8(std::string &out, uint32_t cp);
 // it is replaced by '?' so that checking can go on.
 std::string FoldToAscii(const std::string &utf8, const Place &at, Diagnostics &diag);
 
-// True when the text holds only characters 32 to 126.
-bool IsPrintableAscii(const std::string &text);
-
 // Removes spaces at both ends.
 std::string Trim(const std::string &text);
 // Joins runs of white space into single spaces and trims.
