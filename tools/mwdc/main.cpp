@@ -188,10 +188,7 @@ int main(int argc, char **argv)
         std::cout << mwt::StatsReport(image, ws, sourceBytes, metrics);
     if (check)
         return 0;
-    std::string temp = output + ".tmp";
-    if (!mwt::WriteFile(temp, bytes) || std::rename(temp.c_str(), output.c_str()) != 0) {
-        std::remove(temp.c_str());
+    if (!mwt::WriteFile(output, bytes))
         return Fail("cannot write " + output);
-    }
     return 0;
 }

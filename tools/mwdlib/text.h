@@ -12,6 +12,8 @@ namespace mwt {
 
 // Reads a whole file; false when it cannot be read.
 bool ReadFile(const std::string &path, std::string &bytes);
+// Writes a whole file through a temporary file beside it, so that an old file
+// of that name is replaced only once the new one is complete.
 bool WriteFile(const std::string &path, const std::string &bytes);
 
 // Makes the bytes of a source file valid UTF-8: drops a byte-order mark and,

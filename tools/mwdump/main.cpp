@@ -1,6 +1,5 @@
 // mwdump: writes a Mindwick question database back as a question set in the
 // native YAML format, read with the game's own database reader.
-#include <cstdio>
 #include <iostream>
 #include <string>
 
@@ -71,10 +70,7 @@ int main(int argc, char **argv)
         std::cout.flush();
         return std::cout ? 0 : 1;
     }
-    std::string temp = output + ".tmp";
-    if (!mwt::WriteFile(temp, yaml) || std::rename(temp.c_str(), output.c_str()) != 0) {
-        std::remove(temp.c_str());
+    if (!mwt::WriteFile(output, yaml))
         return Fail("cannot write " + output);
-    }
     return 0;
 }
