@@ -481,7 +481,7 @@ uint8_t EGA_CrtcRegister(uint8_t index)
 // ---------------------------------------------------------------------------
 // PNG pictures of the visible page
 
-bool EGA_SaveVisiblePng(const char *path)
+bool PC_SaveVisiblePage(const char *path)
 {
     static uint8_t indices[640 * 350];
     EGA_VisibleIndices(indices);
@@ -532,12 +532,7 @@ const char *EGA_SaveScreenshot()
             std::fclose(f);
             continue;
         }
-        return EGA_SaveVisiblePng(name) ? name : nullptr;
+        return PC_SaveVisiblePage(name) ? name : nullptr;
     }
     return nullptr;
-}
-
-bool PC_SaveVisiblePage(const char *path)
-{
-    return EGA_SaveVisiblePng(path);
 }

@@ -126,10 +126,9 @@ uint8_t EGA_Overscan();
 // 0x01 B; upper case the high intensity bit) as 0xAARRGGBB.
 uint32_t EGA_ColourToRgb(uint8_t value);
 
-// Writes the visible page as a PNG file (16-colour palette). False on failure.
-bool EGA_SaveVisiblePng(const char *path);
-// Saves the visible page as the next free MWSHOTnn.PNG in the current
-// directory; returns the name used, or null on failure.
+// Saves the visible page as the next free SHOTnnnn.PNG in the current
+// directory (PC_SaveVisiblePage writes it); returns the name used, or null on
+// failure.
 const char *EGA_SaveScreenshot();
 
 // Direct access to the planes for tests and for showing the picture.

@@ -177,7 +177,8 @@ uint8_t PC_InSpeakerPort(uint16_t port);
 // ---------------------------------------------------------------------------
 // Pictures of the screen
 
-// Writes the display's visible page as a PNG picture. False on failure.
+// Writes the display's visible page as a PNG picture (16-colour palette).
+// False on failure.
 bool PC_SaveVisiblePage(const char *path);
 
 // ---------------------------------------------------------------------------

@@ -11,7 +11,7 @@
     std::string path = std::string(MW_TESTDATA) + "/" + name;
     const char *update = std::getenv("MW_UPDATE_GOLDEN");
     if (update && std::strcmp(update, "1") == 0) {
-        if (!EGA_SaveVisiblePng(path.c_str()))
+        if (!PC_SaveVisiblePage(path.c_str()))
             return ::testing::AssertionFailure() << "cannot write " << path;
         return ::testing::AssertionSuccess();
     }
