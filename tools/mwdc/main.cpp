@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -166,9 +167,12 @@ int main(int argc, char **argv)
     for (const Input &in : inputs) {
         mwt::QuestionSet one;
         mwt::LoadInput(in.path, in.format, in.options, one, diag);
-        std::string bytes;
-        if (mwt::ReadFile(in.path, bytes))
-            sourceBytes += bytes.size();
+        if (stats) {
+            std::error_code sizeError;
+            std::uintmax_t size = std::filesystem::file_size(in.path, sizeError);
+            if (!sizeError)
+                sourceBytes += static_cast<size_t>(size);
+        }
         mwt::MergeSets(set, std::move(one), diag);
     }
     options.metrics = &metrics;
