@@ -1,13 +1,13 @@
 // mwdc: compiles question sets (the native YAML format, Open Trivia DB JSON,
 // Moodle GIFT and Aiken, bsdgames quiz files) into a Mindwick database.
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "platform/pc.h"
 #include "tools/mwdlib/compile.h"
 #include "tools/mwdlib/import.h"
 #include "tools/mwdlib/metrics.h"
@@ -53,20 +53,21 @@ const char kUsage[] =
     "\n"
     "Exit status: 0 when the database was written (or checked), 1 otherwise.\n";
 
-// The game's font, where the game looks for it: the current directory,
+// The game's font, found the way the game finds it: the current directory,
 // then its data folder.
 void FindGameFont(mwt::Metrics &metrics)
 {
-    std::vector<std::string> places = {"FONT1.EGA", "font1.ega"};
-    if (const char *dir = std::getenv("MW_DATADIR"); dir && *dir)
-        places.push_back(std::string(dir) + "/FONT1.EGA");
-#ifdef MW_DATADIR
-    places.push_back(std::string(MW_DATADIR) + "/FONT1.EGA");
-#endif
+    FILE *f = PC_OpenDataFile("FONT1.EGA", "rb");
+    if (!f)
+        return;
+    std::string bytes;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+        bytes.append(buffer, n);
+    std::fclose(f);
     std::string error;
-    for (const std::string &p : places)
-        if (metrics.LoadFont(p, error))
-            return;
+    metrics.LoadFontData(bytes, "FONT1.EGA", error);
 }
 
 int Fail(const std::string &message)

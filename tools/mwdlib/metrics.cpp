@@ -38,6 +38,11 @@ bool Metrics::LoadFont(const std::string &path, std::string &error)
         error = "cannot read the font file " + path;
         return false;
     }
+    return LoadFontData(bytes, path, error);
+}
+
+bool Metrics::LoadFontData(const std::string &bytes, const std::string &path, std::string &error)
+{
     if (bytes.size() < 102) {
         error = path + " is too short to be a font file";
         return false;

@@ -17,6 +17,8 @@ public:
     // Reads the advance widths and line height from a font file; false with
     // `error` set when it cannot be read or is not a font.
     bool LoadFont(const std::string &path, std::string &error);
+    // The same from the font file's bytes; `name` names it in the messages.
+    bool LoadFontData(const std::string &bytes, const std::string &name, std::string &error);
 
     int Width(const std::string &text) const;
     int CharWidth(char c) const;
