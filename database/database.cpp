@@ -39,8 +39,6 @@ uint64_t questionPosition = 0;
 // Where indexStream stands, and how far the running reader may read.
 uint64_t indexPosition = 0;
 uint64_t indexLimit = 0;
-// The resource block's own link: read with the chain, not used.
-uint32_t resourceLink = 0;
 
 const char *readerFormat = nullptr;
 int readerArgument = 0;
@@ -98,7 +96,6 @@ void DropDatabase(bool release)
     DB_QuestionAreaStart = 0;
     DB_QuestionAreaLength = 0;
     DB_DictionaryStart = DB_SubjectIndexStart = DB_BrowseIndexStart = DB_ResourceStart = 0;
-    resourceLink = 0;
     DBL_FileSize = 0;
     questionPosition = indexPosition = indexLimit = 0;
     DBL_DropIndexes(release);
@@ -354,7 +351,7 @@ void DB_OpenDatabase(const char *name)
     DBL_IndexSeek(DB_BrowseIndexStart + 4, DB_ResourceStart);
     DBL_ReadBrowseIndex(DB_ResourceStart - DB_BrowseIndexStart);
 
-    resourceLink = ReadLink(DB_ResourceStart);
+    ReadLink(DB_ResourceStart);  // the resource block's own link: read with the chain, not used
     DBL_ClearReader();
 
     MN_PopStatus();
