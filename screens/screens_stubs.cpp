@@ -3,6 +3,7 @@
 // come; any key, a click or closing the window ends the program normally.
 #include "screens/screens.h"
 
+#include "app/entry.h"
 #include "database/database.h"
 #include "graphics/graphics.h"
 #include "input/events.h"
@@ -31,7 +32,7 @@ void RunMainMenu()
                   static_cast<unsigned>(DB_SubjectCount));
     DR_SetFont(0);
     DR_Rect(1, 0, 0, 640, 350);
-    CentredLine("Mindwick v1.0.8", 120, 15);
+    CentredLine(MW_VERSION_TEXT, 120, 15);
     CentredLine(name ? name : "", 150, 14);
     CentredLine(counts, 170, 7);
     CentredLine("The game's menus and screens are not built yet.", 210, 11);
