@@ -64,7 +64,6 @@ inline int PagePixel(uint16_t segment, int x, int y)
     return colour;
 }
 inline int DrawPixel(int x, int y) { return PagePixel(DR_DrawPage, x, y); }
-inline int ShownPixel(int x, int y) { return PagePixel(DR_VisiblePage, x, y); }
 
 // A font in the file's layout: every glyph row given by `row`(character,
 // row) as a 16-bit value (leftmost pixel in the top bit), for a 2-byte font.

@@ -11,14 +11,6 @@ protected:
         DisplayTest::SetUp();
         DR_Startup();
     }
-    // Colours of row y from x0 up to x1 of the drawing page.
-    std::vector<int> Row(int y, int x0, int x1)
-    {
-        std::vector<int> out;
-        for (int x = x0; x < x1; x++)
-            out.push_back(DrawPixel(x, y));
-        return out;
-    }
     std::vector<uint8_t> Shown()
     {
         std::vector<uint8_t> pixels(640 * 350);

@@ -76,14 +76,6 @@ protected:
         LB_Srand(1);
     }
     void TearDown() override { ResetGameData(); }
-
-    static int Used(uint16_t from, uint16_t count)
-    {
-        int n = 0;
-        for (uint16_t q = from; q < from + count; q++)
-            n += questionUsed[q];
-        return n;
-    }
 };
 
 const char *kFive = "You got five questions correct in a row! Time for a bonus question...";

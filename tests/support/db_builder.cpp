@@ -154,7 +154,7 @@ std::vector<uint8_t> MwdBuilder::Build(MwdLayout *layout) const
         for (size_t i = 0; i < 8; i++)
             b.push_back(i < magic.size() ? static_cast<uint8_t>(magic[i]) : 0);
     };
-    auto link = [&b, base](size_t from, size_t to) { MwdSet32(b, from, static_cast<uint32_t>(to - base)); };
+    auto link = [&b](size_t from, size_t to) { MwdSet32(b, from, static_cast<uint32_t>(to - base)); };
 
     at.indexHeader = b.size();
     putMagic(indexMagic);

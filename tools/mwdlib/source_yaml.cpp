@@ -155,8 +155,6 @@ public:
     void ReadBrowse(const Entry &e, QuestionSet &set);
     void ReadResources(const Entry &e, QuestionSet &set);
 
-    const std::string &file() const { return file_; }
-
 private:
     std::string file_;
     std::vector<std::string> lines_;
