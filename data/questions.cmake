@@ -2,7 +2,6 @@
 # into ${MW_BUILD_DATA}/<NAME>.MWD, which the game plays with "mw NAME".
 # A warning (a text too wide for its window, say) fails the build; with the
 # game's font at hand the widths are measured exactly instead of estimated.
-# Until the compiler is part of the build there is nothing to compile.
 if(TARGET mwdc)
   set(MW_QUESTION_SETS
     GENERAL general.yaml
