@@ -79,6 +79,20 @@ uint32_t ReadLink(uint32_t position)
     return DBL_Get32(link) + mwd::kOffsetBase;
 }
 
+// Reads the block at `start` with `reader` and returns the position of the
+// next block, which its link names: the block's length, handed to the
+// reader, runs up to there.
+uint32_t ReadBlock(uint32_t start, const char *status, void (*reader)(uint32_t length))
+{
+    uint32_t next = ReadLink(start);
+    CheckBlock(next, start);
+    MN_SetStatus(status);
+    DR_UpdateScreen();
+    DBL_IndexSeek(start + 4, next);
+    reader(next - start);
+    return next;
+}
+
 // Closes the streams and resets every table; with `release` the tables are
 // freed, otherwise only forgotten (their memory was already reset).
 void DropDatabase(bool release)
@@ -327,30 +341,11 @@ void DB_OpenDatabase(const char *name)
         LB_Quit("Not enough memory to read question index");
     ReadHeader(indexStream, &indexPosition, DB_QuestionIndex, kIndexEntrySize * count);
 
-    // The block chain: each block starts with the position of the next, and
-    // its length, handed to its reader, runs up to there.
+    // The block chain: each block starts with the position of the next.
     CheckBlock(DB_DictionaryStart, base + kIndexHeaderSize + kIndexEntrySize * count - 1);
-    DB_SubjectIndexStart = ReadLink(DB_DictionaryStart);
-    CheckBlock(DB_SubjectIndexStart, DB_DictionaryStart);
-    MN_SetStatus("Please wait... [Word Dictionary]");
-    DR_UpdateScreen();
-    DBL_IndexSeek(DB_DictionaryStart + 4, DB_SubjectIndexStart);
-    DBL_ReadDictionary(DB_SubjectIndexStart - DB_DictionaryStart);
-
-    DB_BrowseIndexStart = ReadLink(DB_SubjectIndexStart);
-    CheckBlock(DB_BrowseIndexStart, DB_SubjectIndexStart);
-    MN_SetStatus("Please wait... [Subject Index]");
-    DR_UpdateScreen();
-    DBL_IndexSeek(DB_SubjectIndexStart + 4, DB_BrowseIndexStart);
-    DBL_ReadSubjectIndex(DB_BrowseIndexStart - DB_SubjectIndexStart);
-
-    DB_ResourceStart = ReadLink(DB_BrowseIndexStart);
-    CheckBlock(DB_ResourceStart, DB_BrowseIndexStart);
-    MN_SetStatus("Please wait... [Browse Index]");
-    DR_UpdateScreen();
-    DBL_IndexSeek(DB_BrowseIndexStart + 4, DB_ResourceStart);
-    DBL_ReadBrowseIndex(DB_ResourceStart - DB_BrowseIndexStart);
-
+    DB_SubjectIndexStart = ReadBlock(DB_DictionaryStart, "Please wait... [Word Dictionary]", DBL_ReadDictionary);
+    DB_BrowseIndexStart = ReadBlock(DB_SubjectIndexStart, "Please wait... [Subject Index]", DBL_ReadSubjectIndex);
+    DB_ResourceStart = ReadBlock(DB_BrowseIndexStart, "Please wait... [Browse Index]", DBL_ReadBrowseIndex);
     ReadLink(DB_ResourceStart);  // the resource block's own link: read with the chain, not used
     DBL_ClearReader();
 
