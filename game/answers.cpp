@@ -2,6 +2,7 @@
 // ADVELIM.TXT whose words are blanked out of it.
 #include "game/answers.h"
 
+#include "game/chars.h"
 #include "game/game.h"
 #include "platform/pc.h"
 #include "system/lb.h"
@@ -33,28 +34,6 @@ const NumberWord kNumberWords[] = {
     {"EIGHT", "8 "},     {"NINE", "9 "},       {"TEN", "10 "},      {"HUNDRED", "00 "},
     {"THOUSAND", "000 "}, {"MILLION", "000000 "}, {"BILLION", "000000000 "},
 };
-
-// Character classes of the "C" locale; bytes from 128 up belong to none.
-bool IsLetter(char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-bool IsSpace(char c)
-{
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-bool IsPunct(char c)
-{
-    return c > ' ' && c < 127 && !IsLetter(c) && !IsDigit(c);
-}
-char Upper(char c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 // A text being built in a NORMAL_BUFFER area; what does not fit is dropped.
 struct Out {

@@ -2,6 +2,7 @@
 // once; after an answer the first rule that holds names the comment to show.
 #include "game/humor.h"
 
+#include "game/chars.h"
 #include "game/game.h"
 #include "system/lb.h"
 
@@ -11,11 +12,6 @@
 namespace {
 
 char comment[COMMENT_BUFFER];
-
-bool IsSpace(char c)
-{
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
 
 // Reads the resource `name` into the comment buffer, cut to its size.
 void ReadComment(const char *name)

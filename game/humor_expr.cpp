@@ -2,6 +2,7 @@
 // table and the postfix evaluator with its one evaluation stack.
 #include "game/humor.h"
 
+#include "game/chars.h"
 #include "system/lb.h"
 
 #include <cstdarg>
@@ -49,15 +50,6 @@ void Fail(const char *format, ...)
     if (errorHandler)
         errorHandler(message);
     LB_Quit("%s", message);
-}
-
-bool IsAlnum(char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-}
-bool IsSpace(char c)
-{
-    return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
 }  // namespace
