@@ -1,6 +1,6 @@
 // Shared by the display tests: a fresh adapter and display manager for every
-// test, fatal ends caught, pixels read back from the planes, and fonts built
-// in memory.
+// test, pixels read back from the planes, and fonts built in memory (fatal
+// ends are caught with FatalMessage of tests/game_support.h).
 #pragma once
 
 #include "app/entry.h"
@@ -8,6 +8,7 @@
 #include "platform/ega.h"
 #include "platform/pc.h"
 #include "system/lb.h"
+#include "tests/game_support.h"  // FatalMessage
 
 #include <cstdlib>
 #include <cstring>
@@ -35,24 +36,6 @@ protected:
     void SetUp() override { ResetDisplay(); }
     void TearDown() override { ResetDisplay(); }
 };
-
-// Runs `body`, which must end the program with code 1; returns the message.
-inline std::string FatalMessage(const std::function<void()> &body)
-{
-    testing::internal::CaptureStderr();
-    int code = -1;
-    try {
-        body();
-    } catch (const PC_ExitRequest &e) {
-        code = e.code;
-    }
-    std::string err = testing::internal::GetCapturedStderr();
-    if (code != 1)
-        return "(no fatal end) " + err;
-    if (err.size() >= 2 && err.front() == '\n' && err.back() == '\n')
-        return err.substr(1, err.size() - 2);
-    return err;
-}
 
 // The colour of pixel (x, y) of the page at `segment`.
 inline int PagePixel(uint16_t segment, int x, int y)

@@ -1,5 +1,5 @@
-// Helpers for tests of the game's rules: fatal ends caught as messages, and
-// a clean slate of game data between cases.
+// Helpers for tests of the game's rules: fatal ends caught as messages (the
+// display tests use it too), and a clean slate of game data between cases.
 #pragma once
 
 #include <functional>
