@@ -205,4 +205,22 @@ std::string Trim(const std::string &s)
     return s.substr(a, b - a + 1);
 }
 
+Words SplitWords(const std::string &line)
+{
+    Words w;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
+            i++;
+        size_t start = i;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t')
+            i++;
+        if (i > start) {
+            w.list.push_back(line.substr(start, i - start));
+            w.starts.push_back(start);
+        }
+    }
+    return w;
+}
+
 } // namespace art

@@ -79,4 +79,12 @@ std::vector<std::string> SplitLines(const std::string &text);
 // The text without leading and trailing spaces and tabs.
 std::string Trim(const std::string &s);
 
+// The words of a line (separated by spaces and tabs), with where each starts
+// (for "the rest of the line").
+struct Words {
+    std::vector<std::string> list;
+    std::vector<size_t> starts;
+};
+Words SplitWords(const std::string &line);
+
 } // namespace art

@@ -48,22 +48,6 @@ struct ParseError {
     throw ParseError{file + ":" + std::to_string(line) + ": " + what};
 }
 
-std::vector<std::string> Words(const std::string &line)
-{
-    std::vector<std::string> words;
-    size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
-            i++;
-        size_t start = i;
-        while (i < line.size() && line[i] != ' ' && line[i] != '\t')
-            i++;
-        if (i > start)
-            words.push_back(line.substr(start, i - start));
-    }
-    return words;
-}
-
 void CheckComplete(const std::string &file, const Icon &icon)
 {
     if (icon.rows != kIconSize)
@@ -81,7 +65,7 @@ std::vector<Icon> ParseIcons(const std::string &file, const std::string &text)
         std::string line = art::Trim(lines[n]);
         if (line.empty() || line[0] == ';')
             continue;
-        std::vector<std::string> words = Words(line);
+        std::vector<std::string> words = art::SplitWords(line).list;
         if (words.size() > 1 || words[0] == "icon") {
             if (words[0] != "icon")
                 Fail(file, lineNo, "expected \"icon NAME\" or a row of 16 pixels");

@@ -83,30 +83,6 @@ struct Where {
     throw SceneError{at.file + ":" + std::to_string(at.line) + ": " + what};
 }
 
-// Words of a line, remembering where each starts (for "the rest of the line").
-struct Words {
-    std::vector<std::string> list;
-    std::vector<size_t> starts;
-};
-
-Words Split(const std::string &line)
-{
-    Words w;
-    size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
-            i++;
-        size_t start = i;
-        while (i < line.size() && line[i] != ' ' && line[i] != '\t')
-            i++;
-        if (i > start) {
-            w.list.push_back(line.substr(start, i - start));
-            w.starts.push_back(start);
-        }
-    }
-    return w;
-}
-
 // 8 x 8 ordered-dither thresholds.
 constexpr int kBayer[8][8] = {
     {0, 32, 8, 40, 2, 34, 10, 42},   {48, 16, 56, 24, 50, 18, 58, 26},
@@ -261,7 +237,7 @@ public:
                     open = nullptr;
                 continue;
             }
-            Words w = Split(line);
+            art::Words w = art::SplitWords(line);
             if (open && w.list.size() == 1) {
                 AddPictureRow(*open, line);
                 continue;
@@ -284,12 +260,12 @@ public:
     const art::Image &canvas() const { return canvas_; }
 
 private:
-    void Need(const Words &w, size_t count, const char *form)
+    void Need(const art::Words &w, size_t count, const char *form)
     {
         if (w.list.size() != count)
             Fail(at_, std::string("expected \"") + form + "\"");
     }
-    void NeedAtLeast(const Words &w, size_t count, const char *form)
+    void NeedAtLeast(const art::Words &w, size_t count, const char *form)
     {
         if (w.list.size() < count)
             Fail(at_, std::string("expected \"") + form + "\"");
@@ -369,7 +345,7 @@ private:
         pic.rows.push_back(pixels);
     }
 
-    void Command(const Words &w, const std::string &line)
+    void Command(const art::Words &w, const std::string &line)
     {
         const std::vector<std::string> &a = w.list;
         const std::string &cmd = a[0];
@@ -591,7 +567,7 @@ private:
             std::string line = art::Trim(lines[n]);
             if (line.empty() || line[0] == ';')
                 continue;
-            Words w = Split(line);
+            art::Words w = art::SplitWords(line);
             if (w.list[0] == "height" && w.list.size() == 2) {
                 font_.height = std::atoi(w.list[1].c_str());
                 if (font_.height < 1 || font_.height > 64)
