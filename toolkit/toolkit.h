@@ -21,5 +21,4 @@ void MN_UpdateStatusClock();
 WindowRecord *WN_NewTextWindow(const char *text, int16_t font, uint8_t colour);
 void WN_ShowWindow(WindowRecord *window, uint8_t shown);
 void WN_CloseWindow(WindowRecord *window);
-void WN_Message(const char *text, int16_t font, uint8_t colour);
 void WN_Printf(const char *format, ...) __attribute__((format(printf, 1, 2)));

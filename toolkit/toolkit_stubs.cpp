@@ -7,18 +7,15 @@ struct WindowRecord {
 };
 
 namespace {
-bool mnStarted = false;
-bool ctStarted = false;
-bool wnStarted = false;
 WindowRecord placeholder;
 }
 
-void MN_Startup() { mnStarted = true; }
-void MN_Shutdown() { mnStarted = false; }
-void CT_Startup() { ctStarted = true; }
-void CT_Shutdown() { ctStarted = false; }
-void WN_Startup() { wnStarted = true; }
-void WN_Shutdown() { wnStarted = false; }
+void MN_Startup() {}
+void MN_Shutdown() {}
+void CT_Startup() {}
+void CT_Shutdown() {}
+void WN_Startup() {}
+void WN_Shutdown() {}
 
 void MN_PushStatusText(const char *) {}
 void MN_SetStatus(const char *) {}
@@ -28,5 +25,4 @@ void MN_UpdateStatusClock() {}
 WindowRecord *WN_NewTextWindow(const char *, int16_t, uint8_t) { return &placeholder; }
 void WN_ShowWindow(WindowRecord *, uint8_t) {}
 void WN_CloseWindow(WindowRecord *) {}
-void WN_Message(const char *, int16_t, uint8_t) {}
 void WN_Printf(const char *, ...) {}
