@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -35,10 +36,9 @@ inline Compiled CompileYaml(const std::string &yaml, mwt::CompileOptions options
 
 inline std::string Compiled::all() const
 {
-    std::string s;
-    for (const auto &m : diag.messages())
-        s += m.at.str() + ": " + (m.error ? "error: " : "warning: ") + m.text + "\n";
-    return s;
+    std::ostringstream s;
+    diag.print(s);
+    return s.str();
 }
 
 inline uint32_t U16(const std::string &b, size_t at)
