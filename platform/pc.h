@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 // ---------------------------------------------------------------------------
 // Backends
@@ -200,6 +201,8 @@ bool PC_FindFirst(const char *pattern, char *found, size_t foundSize);
 // new one is complete (a temporary file renamed over it). False on failure;
 // the old file is then untouched.
 bool PC_WriteFileAtomic(const char *name, const void *data, size_t size);
+// Reads an open file from its current position to its end and closes it.
+std::string PC_ReadAndClose(FILE *file);
 
 // ---------------------------------------------------------------------------
 // Time of day and date

@@ -167,3 +167,14 @@ bool PC_WriteFileAtomic(const char *name, const void *data, size_t size)
         unlink(temp.c_str());
     return ok;
 }
+
+std::string PC_ReadAndClose(FILE *file)
+{
+    std::string bytes;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        bytes.append(buffer, n);
+    std::fclose(file);
+    return bytes;
+}

@@ -499,12 +499,7 @@ void PC_ScriptLoadFromEnvironment()
         std::fprintf(stderr, "MW_SCRIPT: cannot read %s\n", path);
         PC_Exit(2);
     }
-    std::string text;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-        text.append(buf, n);
-    std::fclose(f);
+    std::string text = PC_ReadAndClose(f);
     if (text.find('\0') != std::string::npos)
         text.resize(text.find('\0'));
     char error[256];

@@ -23,23 +23,12 @@ protected:
     std::string old_;
 };
 
-std::string ReadAll(FILE *f)
-{
-    std::string s;
-    char buf[256];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-        s.append(buf, n);
-    std::fclose(f);
-    return s;
-}
-
 TEST_F(InTempDir, FilesAreFoundWhateverTheirCase)
 {
     dir_.write("quorla.mwd", std::string("data"));
     FILE *f = PC_OpenFile("QUORLA.MWD", "rb");
     ASSERT_NE(f, nullptr);
-    EXPECT_EQ(ReadAll(f), "data");
+    EXPECT_EQ(PC_ReadAndClose(f), "data");
     EXPECT_EQ(PC_OpenFile("QUORLA.MWC", "rb"), nullptr);
 
     // Writing replaces the existing file instead of making a second one.
@@ -47,7 +36,7 @@ TEST_F(InTempDir, FilesAreFoundWhateverTheirCase)
     ASSERT_NE(f, nullptr);
     std::fputs("new", f);
     std::fclose(f);
-    EXPECT_EQ(ReadAll(PC_OpenFile("quorla.mwd", "rb")), "new");
+    EXPECT_EQ(PC_ReadAndClose(PC_OpenFile("quorla.mwd", "rb")), "new");
     EXPECT_EQ(access("Quorla.MWD", F_OK), -1);
 
     // A new file takes the name as the program spells it.
@@ -77,7 +66,7 @@ TEST_F(InTempDir, AtomicWriteReplacesOnlyWhenComplete)
 {
     dir_.write("prefs.mwc", std::string("old"));
     ASSERT_TRUE(PC_WriteFileAtomic("PREFS.MWC", "new!", 4));
-    EXPECT_EQ(ReadAll(PC_OpenFile("prefs.mwc", "rb")), "new!");
+    EXPECT_EQ(PC_ReadAndClose(PC_OpenFile("prefs.mwc", "rb")), "new!");
     EXPECT_EQ(access("PREFS.MWC", F_OK), -1);
     // A folder in the way: the write fails and leaves nothing behind.
     ASSERT_EQ(mkdir("BLOCKED.SAV", 0755), 0);

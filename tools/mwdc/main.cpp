@@ -60,12 +60,7 @@ void FindGameFont(mwt::Metrics &metrics)
     FILE *f = PC_OpenDataFile("FONT1.EGA", "rb");
     if (!f)
         return;
-    std::string bytes;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-        bytes.append(buffer, n);
-    std::fclose(f);
+    std::string bytes = PC_ReadAndClose(f);
     std::string error;
     metrics.LoadFontData(bytes, "FONT1.EGA", error);
 }
