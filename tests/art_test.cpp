@@ -101,6 +101,16 @@ Picture DecodePcx(const std::vector<uint8_t> &f)
     return p;
 }
 
+// What every picture we write must be: runs that stop at line ends, no bytes
+// left over, and the default palette so that the windows keep their colours.
+void ExpectWellFormed(const Picture &p, size_t fileSize)
+{
+    EXPECT_FALSE(p.runPastLineEnd);
+    EXPECT_EQ(p.bytesUsed, fileSize);
+    EXPECT_TRUE(p.ownPalette);
+    EXPECT_TRUE(std::equal(p.registers, p.registers + 16, kDefaultRegisters));
+}
+
 // Colour of pixel (x, y) of icon i of an icon file: after the 16-bit count,
 // 128 bytes an icon, planes 0 to 3 of 16 rows of 2 bytes.
 int IconPixel(const std::vector<uint8_t> &f, int i, int x, int y)
@@ -274,10 +284,7 @@ TEST(PictureGenerator, EncodedPictureDecodesToWhatWasDrawn)
     std::vector<uint8_t> f = ReadBytes(dir.file("OUT.PCX"));
     Picture p = DecodePcx(f);
     ASSERT_EQ(p.error, "");
-    EXPECT_FALSE(p.runPastLineEnd);
-    EXPECT_EQ(p.bytesUsed, f.size());
-    EXPECT_TRUE(p.ownPalette);
-    EXPECT_TRUE(std::equal(p.registers, p.registers + 16, kDefaultRegisters));
+    ExpectWellFormed(p, f.size());
 
     int w = 0, h = 0;
     std::vector<int> png = ReadPngIndices(dir.file("out.png"), w, h);
@@ -341,10 +348,7 @@ TEST(BuiltArt, BackgroundPictureReadsAndStaysCalmBehindWindows)
     std::vector<uint8_t> f = ReadBytes(path);
     Picture p = DecodePcx(f);
     ASSERT_EQ(p.error, "");
-    EXPECT_FALSE(p.runPastLineEnd);
-    EXPECT_EQ(p.bytesUsed, f.size());
-    EXPECT_TRUE(p.ownPalette);
-    EXPECT_TRUE(std::equal(p.registers, p.registers + 16, kDefaultRegisters));
+    ExpectWellFormed(p, f.size());
     EXPECT_LT(f.size(), 112000u); // the run-length coding pays off
 
     // Where the windows sit, the picture is plain night sky: black and blue
