@@ -2,10 +2,6 @@
 // texts are accepted and not shown.
 #include "toolkit/toolkit.h"
 
-struct WindowRecord {
-    int unused;
-};
-
 namespace {
 WindowRecord placeholder;
 }
