@@ -28,7 +28,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (diag.errors() == 0) {
         mwt::Image image;
         mwt::CompileOptions compile;
-        compile.infoBoxes = false;
         if (mwt::BuildImage(set, compile, image, diag)) {
             std::string bytes, error;
             mwt::WriteDatabase(image, bytes, error);

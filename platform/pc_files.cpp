@@ -139,8 +139,17 @@ bool PC_WriteFileAtomic(const char *name, const void *data, size_t size)
     std::string target = FindCaseless(name);
     if (target.empty())
         target = name;
-    std::string temp = target + ".new~";
-    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    // A temporary name of this process's own, created exclusively, so that
+    // two programs saving the same file never write into one another's.
+    static unsigned serial = 0;
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; attempt++) {
+        temp = target + "." + std::to_string(getpid()) + "." + std::to_string(serial++) + ".new~";
+        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (fd < 0 && errno != EEXIST)
+            return false;
+    }
     if (fd < 0)
         return false;
     const char *p = static_cast<const char *>(data);

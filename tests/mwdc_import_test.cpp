@@ -2,6 +2,8 @@
 // over, and merging several inputs into one set.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "tests/mwdc_helpers.h"
 #include "tools/mwdlib/import.h"
 
@@ -57,7 +59,7 @@ TEST(MwdcImport, OpenTriviaDbDecodesEntitiesAndMapsCategoriesAndBooleans)
     EXPECT_EQ(games.questions[1].question.value, "Pokemon's Pikachu is yellow.");
     EXPECT_EQ(games.questions[1].answer.value, "True");
     EXPECT_EQ(Values(games.questions[1].wrong), Strings{"False"});
-    EXPECT_EQ(games.questions[1].at.str(), std::string(MW_TESTDATA) + "/opentdb.json:8");
+    EXPECT_EQ(games.questions[1].at.str(), std::string(MW_TESTDATA) + "/opentdb.json:8:1");
 
     // A bare list of results, base64 texts, and a response that is an error.
     mwt::QuestionSet set;
@@ -71,9 +73,70 @@ TEST(MwdcImport, OpenTriviaDbDecodesEntitiesAndMapsCategoriesAndBooleans)
     EXPECT_EQ(set.subjects[0].questions[0].question.value, "Paris is in France.");
     mwt::QuestionSet none;
     EXPECT_FALSE(mwt::ImportOpenTdb(R"({"response_code":1,"results":[]})", "empty.json", {}, none, diag));
-    EXPECT_TRUE(diag.has("empty.json:1: the Open Trivia DB response has code 1 (no results)"));
+    EXPECT_TRUE(diag.has("empty.json:1:18: the Open Trivia DB response has code 1 (no results)"));
     EXPECT_FALSE(mwt::ImportOpenTdb("{\"results\": [\n{\"question\": \"Q\",}]}", "bad.json", {}, none, diag));
-    EXPECT_TRUE(diag.has("bad.json:2: JSON: a member name in quotes was expected"));
+    EXPECT_TRUE(diag.has("bad.json:2:18: JSON: syntax error while parsing object key - unexpected '}'"));
+}
+
+TEST(MwdcImport, OpenTriviaDbUrlEncodingsAreDecodedWhenAskedAndRecognisedWhenNot)
+{
+    const std::string url3986 =
+        R"([{"category":"Science%3A%20Space","type":"multiple","question":"Which%20planet%20is%20red%3F",)"
+        R"("correct_answer":"Mars","incorrect_answers":["Venus","Alpha%20Centauri%20A"]}])";
+    const std::string legacy =
+        R"([{"category":"Space","type":"boolean","question":"Mars+is+red%2C+isn%27t+it%3F",)"
+        R"("correct_answer":"True","incorrect_answers":["False"]}])";
+    struct Case {
+        const std::string *json;
+        mwt::TextEncoding encoding;
+        std::string question, subject;
+    };
+    const Case cases[] = {
+        {&url3986, mwt::TextEncoding::Url3986, "Which planet is red?", "Science: Space"},
+        {&legacy, mwt::TextEncoding::UrlLegacy, "Mars is red, isn't it?", "Space"},
+    };
+    for (const Case &c : cases) {
+        mwt::ImportOptions options;
+        options.opentdbEncoding = c.encoding;
+        mwt::QuestionSet set;
+        mwt::Diagnostics diag;
+        ASSERT_TRUE(mwt::ImportOpenTdb(*c.json, "url.json", options, set, diag)) << c.question;
+        ASSERT_EQ(set.subjects.size(), 1u);
+        EXPECT_EQ(set.subjects[0].name.value, c.subject);
+        EXPECT_EQ(set.subjects[0].questions[0].question.value, c.question);
+        // Without the option the escapes are recognised, not compiled as text.
+        mwt::QuestionSet unasked;
+        mwt::Diagnostics said;
+        EXPECT_FALSE(mwt::ImportOpenTdb(*c.json, "url.json", {}, unasked, said));
+        EXPECT_TRUE(said.has("url.json: every text is percent-escaped")) << c.question;
+    }
+    // HTML texts that happen to hold a '%' are not taken for URL encoding.
+    mwt::QuestionSet html;
+    mwt::Diagnostics diag;
+    EXPECT_TRUE(mwt::ImportOpenTdb(R"([{"question":"What is 50% of 10?","correct_answer":"5","incorrect_answers":["2"]}])",
+                                   "html.json", {}, html, diag));
+}
+
+TEST(MwdcImport, OpenTriviaDbFollowsTheJsonStandardAndNamesTheResult)
+{
+    // A response on one line, as the service sends it: the messages name
+    // the column and the result's number. Escapes and surrogate pairs are
+    // JSON's own.
+    const std::string json =
+        R"({"response_code":0,"results":[{"question":"\u00c9tude \"No. 1\" \ud83c\udfb5?","correct_answer":"A",)"
+        R"("incorrect_answers":["B"]},{"question":"Q2","incorrect_answers":[]}]})";
+    mwt::QuestionSet set;
+    mwt::Diagnostics diag;
+    EXPECT_FALSE(mwt::ImportOpenTdb(json, "one.json", {}, set, diag));
+    EXPECT_TRUE(diag.has("one.json:1:128: result 2: the result has no \"question\" or \"correct_answer\"")) << [&] {
+        std::ostringstream o;
+        diag.print(o);
+        return o.str();
+    }();
+    // The emoji has no ASCII form: an error at the text's own column.
+    EXPECT_TRUE(diag.has("one.json:1:43: the text holds"));
+    ASSERT_EQ(set.subjects.size(), 1u);
+    EXPECT_EQ(set.subjects[0].questions[0].question.value.substr(0, 14), "Etude \"No. 1\" ");
 }
 
 TEST(MwdcImport, GiftHandlesEscapesCategoriesAndSkipsWhatCannotMap)
@@ -106,7 +169,9 @@ TEST(MwdcImport, GiftHandlesEscapesCategoriesAndSkipsWhatCannotMap)
                                 "answers with partial credit", "a description without answers"})
         EXPECT_TRUE(r.diag.has(std::string(skipped) + "; the question is skipped")) << skipped;
     EXPECT_TRUE(r.diag.has(f + "25: a numeric question with a tolerance"));
-    EXPECT_EQ(r.diag.warnings(), 5);
+    // The escaped tilde is kept, and said to become a line break in the game.
+    EXPECT_TRUE(r.diag.has(f + "13: the text holds '~', which the game shows as a line break"));
+    EXPECT_EQ(r.diag.warnings(), 6);
 }
 
 TEST(MwdcImport, AikenTakesTheFirstLineAsTheQuestionEvenWhenItLooksLikeAChoice)

@@ -52,7 +52,7 @@ TEST(MwdcRoundTrip, GeneratedSetsComeBackByteForByte)
         bool boxes;
     };
     const Case cases[] = {
-        {1, 1, 0, 50, 0, false},   // the smallest set
+        {1, 1, 0, 50, 0, false},   // the smallest set, with mwdc's own Info box texts
         {5, 120, 3, 800, 6, true},
         {31, 400, 7, 5000, 12, true},  // every subject, eight answers
     };
@@ -65,10 +65,8 @@ TEST(MwdcRoundTrip, GeneratedSetsComeBackByteForByte)
         o.humorRules = c.rules;
         o.infoBoxes = c.boxes;
         o.seed = static_cast<uint32_t>(c.questions);
-        mwt::CompileOptions options;
-        options.infoBoxes = c.boxes;
         SCOPED_TRACE(c.questions);
-        RoundTrip(GenerateQuestionSetYaml(o), options);
+        RoundTrip(GenerateQuestionSetYaml(o), {});
     }
     // Texts YAML would read differently unless quoted, and a free resource.
     RoundTrip(InfoBoxesYaml() +

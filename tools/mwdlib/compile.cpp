@@ -21,6 +21,25 @@ const char *const kFixedResources[24] = {
 
 namespace {
 
+// The Info boxes the game can open, with the texts a set that gives none of
+// its own gets: the paragraph first, then the lines, which are left blank.
+struct InfoBox {
+    const char *key;
+    std::vector<std::string> names;
+    std::vector<std::string> texts;
+};
+
+const InfoBox kInfoBoxes[] = {
+    {"database.shareware",
+     {"SW01", "SW02", "SW03", "SW04", "SW05", "SW06", "SW07", "SW08", "SW09", "SW10", "SW11"},
+     {"This question set is free to play and to pass on to your friends."}},
+    {"database.bbs", {"AB21", "AB22", "AB23", "AB24", "AB25"}, {"No bulletin board is named for this question set."}},
+    {"database.attention",
+     {"AB11", "AB12"},
+     {"You can write your own question sets for Mindwick!",
+      "Write your questions in a text file and compile them with mwdc."}},
+};
+
 bool IsRuleName(const std::string &n)
 {
     return n.size() == 4 && n[0] == 'H' && n[1] == 'Q' && isdigit(static_cast<unsigned char>(n[2])) &&
@@ -282,14 +301,22 @@ bool BuildImage(const QuestionSet &set, const CompileOptions &opt, Image &image,
     }
     if (byName.count("TITL"))
         CheckLength(byName["TITL"]->text, kMaxTitleAddition, "the title", "fit the About box's title", diag);
-    if (opt.infoBoxes) {
-        const std::pair<const char *, const char *> boxes[] = {
-            {"SW01", "database.shareware"}, {"AB21", "database.bbs"}, {"AB11", "database.attention"}};
-        for (const auto &[name, key] : boxes)
-            if (!byName.count(name))
-                diag.error({}, std::string(key) + " is missing: the game's Info boxes show it (compile with "
-                                                  "--no-info-boxes for a set without them)");
+    // The game shows the shareware box at start and the other Info boxes on
+    // request, and cannot go on without their texts: a set that gives none
+    // gets short ones of its own.
+    std::vector<Resource> defaults;
+    std::string missing;
+    for (const InfoBox &box : kInfoBoxes) {
+        if (byName.count(box.names[0]))
+            continue;
+        missing += std::string(missing.empty() ? "" : ", ") + box.key;
+        for (size_t i = 0; i < box.names.size(); i++)
+            defaults.push_back({box.names[i], Text{i < box.texts.size() ? box.texts[i] : "", {}}, box.key});
     }
+    for (const Resource &r : defaults)
+        byName[r.name] = &r;
+    if (!missing.empty())
+        diag.warn({}, "the set gives no " + missing + ": the game's Info boxes show short texts of mwdc's instead");
     CheckBoxesDisplay(byName, m, diag);
     for (const char *name : kFixedResources) {
         auto it = byName.find(name);

@@ -4,9 +4,12 @@ namespace mwt {
 
 std::string Place::str() const
 {
+    std::string where = line > 0 ? std::to_string(line) : std::string();
+    if (line > 0 && column > 0)
+        where += ":" + std::to_string(column);
     if (file.empty())
-        return line > 0 ? "line " + std::to_string(line) : std::string();
-    return line > 0 ? file + ":" + std::to_string(line) : file;
+        return line > 0 ? "line " + where : std::string();
+    return line > 0 ? file + ":" + where : file;
 }
 
 void Diagnostics::error(const Place &at, const std::string &text)

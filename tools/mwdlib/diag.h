@@ -8,11 +8,13 @@
 
 namespace mwt {
 
-// A place in a source file; line counts from 1, 0 when unknown.
+// A place in a source file; line (and column, where a file has long lines)
+// counts from 1, 0 when unknown.
 struct Place {
     std::string file;
     int line = 0;
-    std::string str() const;  // "file:line", "file" or ""
+    int column = 0;
+    std::string str() const;  // "file:line:column", "file:line", "file" or ""
 };
 
 struct Message {

@@ -9,7 +9,11 @@
 
 namespace mwt {
 
-enum class Format { Yaml, OpenTdb, Gift, Aiken, BsdQuiz };
+enum class Format { Yaml, OpenTdb, Gift, Aiken, BsdQuiz, Csv, Tsv };
+
+// How Open Trivia DB texts are encoded: Auto takes HTML entities, or base64
+// when the type reads so, and refuses a set whose texts are all URL-encoded.
+enum class TextEncoding { Auto, Html, Base64, Url3986, UrlLegacy };
 
 struct ImportOptions {
     // Subject of the questions of a file that names no category; empty: the
@@ -20,6 +24,7 @@ struct ImportOptions {
     int bsdQuestionColumn = 1;
     int bsdAnswerColumn = 2;
     std::string bsdIndex;
+    TextEncoding opentdbEncoding = TextEncoding::Auto;
 };
 
 // The format a file's name suggests: .yaml/.yml, .json, .gift, .aiken;
@@ -45,6 +50,10 @@ bool ImportBsdQuiz(const std::string &source, const std::string &file, const std
 // numeric ones (&#039; &#x27;). Unknown names are left as written and
 // reported through `unknown` (the first one).
 std::string DecodeHtmlEntities(const std::string &text, std::string *unknown = nullptr);
+
+// Warns when an imported text holds a '~': the game shows it as a line
+// break in questions and answers, where a tilde cannot be shown.
+void WarnLiteralTilde(const std::string &text, const Place &at, Diagnostics &diag);
 
 // Adds a question to the subject named `subject` of `set`, creating it.
 void AddQuestion(QuestionSet &set, const Text &subject, Question q);

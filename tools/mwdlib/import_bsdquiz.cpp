@@ -15,41 +15,45 @@ namespace mwt {
 
 namespace {
 
-// The first spelling of a column, from `i` up to a closing `stop` (or the
-// end): the first alternative of every group.
-std::string FirstSpelling(const std::string &s, size_t &i, char stop)
+// The first spelling of a column: the first alternative of every group.
+// Groups nest without limit ("{{{...}}}" on a line of any length), so they
+// are followed with a stack of their own rather than by recursion.
+std::string FirstSpelling(const std::string &s)
 {
-    std::string out;
-    bool skipping = false;  // past the first alternative of this group
-    while (i < s.size()) {
+    struct Group {
+        char stop;      // the character that closes it; 0 for the whole column
+        bool skipping;  // past its first alternative
+        std::string out;
+    };
+    std::vector<Group> open{{0, false, {}}};
+    for (size_t i = 0; i < s.size(); i++) {
         char c = s[i];
+        Group &g = open.back();
         if (c == '\\' && i + 1 < s.size()) {
-            if (!skipping)
-                out += s[i + 1];
-            i += 2;
-            continue;
-        }
-        if (c == stop) {
+            if (!g.skipping)
+                g.out += s[i + 1];
             i++;
-            return out;
+        } else if (c == g.stop && open.size() > 1) {
+            Group inner = std::move(g);
+            open.pop_back();
+            if (!open.back().skipping)
+                open.back().out += inner.out;
+        } else if (c == '{' || c == '[') {
+            open.push_back({c == '{' ? '}' : ']', false, {}});
+        } else if (c == '|') {
+            g.skipping = true;
+        } else if (!g.skipping) {
+            g.out += c;
         }
-        if (c == '{' || c == '[') {
-            i++;
-            std::string inner = FirstSpelling(s, i, c == '{' ? '}' : ']');
-            if (!skipping)
-                out += inner;
-            continue;
-        }
-        if (c == '|') {
-            skipping = true;
-            i++;
-            continue;
-        }
-        if (!skipping)
-            out += c;
-        i++;
     }
-    return out;
+    // Groups left open at the end count as closed there.
+    while (open.size() > 1) {
+        Group inner = std::move(open.back());
+        open.pop_back();
+        if (!open.back().skipping)
+            open.back().out += inner.out;
+    }
+    return open.back().out;
 }
 
 // Accents are typed over their letter with a backspace ("^\bo" for an o
@@ -84,8 +88,7 @@ std::string Overstrike(const std::string &s)
 
 std::string Expand(const std::string &column)
 {
-    size_t i = 0;
-    return CollapseSpaces(Overstrike(FirstSpelling(column, i, 0)));
+    return CollapseSpaces(Overstrike(FirstSpelling(column)));
 }
 
 // Columns split at ':' that is not escaped and not inside braces or brackets.

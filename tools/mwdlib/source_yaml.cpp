@@ -1,9 +1,12 @@
+// The native question-set format: YAML read with yaml-cpp, every value kept
+// as the text written, every key checked, every message at its line.
 #include "tools/mwdlib/source_yaml.h"
 
 #include <yaml-cpp/yaml.h>
 
 #include <map>
 #include <set>
+#include <unordered_set>
 
 #include "tools/mwdlib/text.h"
 
@@ -18,6 +21,10 @@ struct Entry {
 };
 
 using Entries = std::map<std::string, Entry>;
+
+// Thrown when the walk meets a node it has already read: the file uses an
+// alias, which the YAML reader resolves to the anchored node itself.
+struct AliasMet {};
 
 class Reader {
 public:
@@ -37,6 +44,20 @@ public:
 
     void Error(const Place &at, const std::string &text) { diag_.error(at, text); }
 
+    // Every node is read once. An alias ("*name") brings its anchored node
+    // back, and a few of them can make a small file stand for millions of
+    // questions, so the first one ends the reading with an error before
+    // anything is expanded; a question set has no use for them.
+    void Visit(const YAML::Node &n, const Place &at)
+    {
+        if (n.IsNull() || n.Mark().pos < 0)
+            return;
+        if (visited_.insert(n.Mark().pos).second)
+            return;
+        Error(at, "YAML aliases (*name) are not allowed in a question set: write the text out again");
+        throw AliasMet{};
+    }
+
     // Reads a mapping's entries, reporting keys given twice and keys not in
     // `allowed`. False when the node is not a mapping.
     bool Map(const YAML::Node &node, const Place &where, const std::string &what,
@@ -46,6 +67,7 @@ public:
             Error(where, what + " must be a mapping of keys and values");
             return false;
         }
+        Visit(node, where);
         std::set<std::string> ok;
         for (const char *a : allowed)
             ok.insert(a);
@@ -123,6 +145,7 @@ public:
         }
         if (n.Mark().line >= 0)
             at = At(n);
+        Visit(n, keyAt);
         out.at = at;
         out.value = FoldToAscii(n.Scalar(), at, diag_);
         return true;
@@ -137,6 +160,7 @@ public:
             Error(e.at, name + " must be a list, written [a, b] or as lines starting with '- '");
             return false;
         }
+        Visit(e.value, e.at);
         count = e.value.size();
         return true;
     }
@@ -159,6 +183,7 @@ private:
     std::string file_;
     std::vector<std::string> lines_;
     Diagnostics &diag_;
+    std::unordered_set<int> visited_;  // positions of the nodes read
 };
 
 std::string Number(const char *prefix, int n)
@@ -500,6 +525,8 @@ bool ParseYamlSet(const std::string &source, const std::string &file, QuestionSe
             r.ReadResources(top["resources"], out);
     } catch (const YAML::Exception &ex) {
         diag.error({file, ex.mark.line >= 0 ? ex.mark.line + 1 : 0}, "YAML: " + ex.msg);
+    } catch (const AliasMet &) {
+        // Reported where it was met.
     }
     return diag.errors() == before;
 }
@@ -507,8 +534,9 @@ bool ParseYamlSet(const std::string &source, const std::string &file, QuestionSe
 bool LoadYamlSet(const std::string &path, QuestionSet &out, Diagnostics &diag)
 {
     std::string bytes;
-    if (!ReadFile(path, bytes)) {
-        diag.error({path, 0}, "cannot read the file");
+    std::string reason;
+    if (!ReadFile(path, bytes, reason)) {
+        diag.error({path, 0}, "cannot read the file: " + reason);
         return false;
     }
     return ParseYamlSet(bytes, path, out, diag);
