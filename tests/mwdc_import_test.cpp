@@ -139,6 +139,45 @@ TEST(MwdcImport, OpenTriviaDbFollowsTheJsonStandardAndNamesTheResult)
     EXPECT_EQ(set.subjects[0].questions[0].question.value.substr(0, 14), "Etude \"No. 1\" ");
 }
 
+TEST(MwdcImport, SpreadsheetsTakeTheirColumnsFromTheHeaderRow)
+{
+    // Quoted cells with the separator, a doubled quote and a line break;
+    // wrong answers in three columns, one left empty; a column not read.
+    const std::string csv =
+        "Subject,Question,Right answer,Wrong 1,Wrong 2,Wrong 3,Hint,Notes,Reference\r\n"
+        "Space,\"Which planet, the fourth, is red?\",Mars,Venus,,Jupiter,Think of rust,x,\"Encyclopaedia, \"\"Mars\"\"\"\r\n"
+        ",,,,,,,,\r\n"
+        "Space,\"How many moons\nhas Mars?\",2,1,0,,,,\r\n"
+        ",Who wrote Hamlet?,Shakespeare\r\n";
+    mwt::QuestionSet set;
+    mwt::Diagnostics diag;
+    ASSERT_TRUE(mwt::ImportTable(csv, "quiz.csv", ',', {}, set, diag));
+    EXPECT_TRUE(diag.has("quiz.csv:1: column 8, 'Notes', is not read"));
+    ASSERT_EQ(set.subjects.size(), 2u);
+    const mwt::Subject &space = SubjectNamed(set, "Space");
+    ASSERT_EQ(space.questions.size(), 2u);
+    const mwt::Question &red = space.questions[0];
+    EXPECT_EQ(red.question.value, "Which planet, the fourth, is red?");
+    EXPECT_EQ(red.answer.value, "Mars");
+    EXPECT_EQ(Values(red.wrong), (Strings{"Venus", "Jupiter"}));
+    EXPECT_EQ(red.hint->value, "Think of rust");
+    EXPECT_EQ(red.reference->value, "Encyclopaedia, \"Mars\"");
+    EXPECT_EQ(red.at.str(), "quiz.csv:2");
+    EXPECT_EQ(space.questions[1].question.value, "How many moons has Mars?");
+    EXPECT_EQ(space.questions[1].at.str(), "quiz.csv:4");  // rows, not lines: the cell above spans two
+    // No subject cell: the file's name.
+    EXPECT_EQ(SubjectNamed(set, "quiz").questions[0].answer.value, "Shakespeare");
+
+    // TSV, and CSV with ';' between the cells in Windows-1252.
+    mwt::QuestionSet tsv, semi;
+    ASSERT_TRUE(mwt::ImportTable("question\tanswer\twrong\nCaf\xc3\xa9?\tYes\tNo\n", "t.tsv", '\t', {}, tsv, diag));
+    EXPECT_EQ(tsv.subjects[0].questions[0].question.value, "Cafe?");
+    ASSERT_TRUE(mwt::ImportTable("Question;Answer\nCaf\xe9?;\"Oui; yes\"\n", "s.csv", ',', {}, semi, diag));
+    EXPECT_EQ(semi.subjects[0].questions[0].question.value, "Cafe?");
+    EXPECT_EQ(semi.subjects[0].questions[0].answer.value, "Oui; yes");
+    EXPECT_TRUE(diag.has("s.csv:2: the file is not UTF-8; it is read as Windows-1252"));
+}
+
 TEST(MwdcImport, GiftHandlesEscapesCategoriesAndSkipsWhatCannotMap)
 {
     Imported r = Load("quiz.gift", mwt::Format::Gift);
@@ -247,10 +286,22 @@ TEST(MwdcImport, SeveralInputsMergeIntoOneSet)
     EXPECT_EQ(capitals.questions[0].answer.value, "Madrid");
     EXPECT_EQ(capitals.questions[1].answer.value, "Paris");
 
+    // A second database section is one error, not one for each of its texts
+    // (a box alone brings eleven).
     mwt::QuestionSet again;
-    ASSERT_TRUE(mwt::ParseYamlSet("database:\n  name: Other\n", "other.yaml", again, diag));
+    ASSERT_TRUE(mwt::ParseYamlSet("database:\n  name: Other\n  shareware:\n    paragraph: P\n", "other.yaml", again,
+                                  diag));
+    int errors = diag.errors();
     mwt::MergeSets(set, std::move(again), diag);
-    EXPECT_TRUE(diag.has("other.yaml:2: database.name is given again (first at head.yaml:2)"));
+    EXPECT_EQ(diag.errors(), errors + 1);
+    EXPECT_TRUE(diag.has("other.yaml:1: the database section is given again (first at head.yaml:1)"));
+    // A resource given twice outside it is still named.
+    mwt::QuestionSet free1, free2;
+    ASSERT_TRUE(mwt::ParseYamlSet("resources:\n  XTRA: a\n", "one.yaml", free1, diag));
+    ASSERT_TRUE(mwt::ParseYamlSet("resources:\n  XTRA: b\n", "two.yaml", free2, diag));
+    mwt::MergeSets(set, std::move(free1), diag);
+    mwt::MergeSets(set, std::move(free2), diag);
+    EXPECT_TRUE(diag.has("two.yaml:2: resource XTRA is given again (first at one.yaml:2)"));
 }
 
 }  // namespace

@@ -28,7 +28,10 @@ const char kUsage[] =
     "  FILE.json             Open Trivia DB questions (an API response or a list of results)\n"
     "  FILE.gift             Moodle GIFT\n"
     "  FILE.aiken            Moodle Aiken\n"
-    "  --yaml FILE, --opentdb FILE, --gift FILE, --aiken FILE, --bsd-quiz FILE\n"
+    "  FILE.csv, FILE.tsv    a spreadsheet: a header row naming the columns subject,\n"
+    "                        question, answer, wrong (any number), hint, reference\n"
+    "  --yaml FILE, --opentdb FILE, --gift FILE, --aiken FILE, --bsd-quiz FILE,\n"
+    "  --csv FILE, --tsv FILE\n"
     "                        read FILE in that format whatever its name (bsdgames quiz\n"
     "                        category files have no extension)\n"
     "\n"
@@ -152,11 +155,14 @@ int Run(int argc, char **argv)
                 return Fail(error);
             fontGiven = true;
             fontPath = v;
-        } else if (a == "--yaml" || a == "--opentdb" || a == "--gift" || a == "--aiken" || a == "--bsd-quiz") {
+        } else if (a == "--yaml" || a == "--opentdb" || a == "--gift" || a == "--aiken" || a == "--bsd-quiz" ||
+                   a == "--csv" || a == "--tsv") {
             mwt::Format f = a == "--yaml"      ? mwt::Format::Yaml
                             : a == "--opentdb" ? mwt::Format::OpenTdb
                             : a == "--gift"    ? mwt::Format::Gift
                             : a == "--aiken"   ? mwt::Format::Aiken
+                            : a == "--csv"     ? mwt::Format::Csv
+                            : a == "--tsv"     ? mwt::Format::Tsv
                                                : mwt::Format::BsdQuiz;
             if (!value(v))
                 return Fail(a + " needs a file name");
@@ -167,7 +173,7 @@ int Run(int argc, char **argv)
             mwt::Format f;
             if (!mwt::GuessFormat(a, f))
                 return Fail("cannot tell the format of " + a +
-                            " from its name: use --yaml, --opentdb, --gift, --aiken or --bsd-quiz");
+                            " from its name: use --yaml, --opentdb, --gift, --aiken, --csv, --tsv or --bsd-quiz");
             inputs.push_back({a, f, import});
         }
     }

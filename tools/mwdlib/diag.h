@@ -23,6 +23,8 @@ struct Message {
     std::string text;
 };
 
+constexpr int kMaxWarningsOfAKind = 20;
+
 class Diagnostics {
 public:
     void error(const Place &at, const std::string &text);
@@ -30,7 +32,10 @@ public:
     int errors() const { return errors_; }
     int warnings() const { return warnings_; }
     const std::vector<Message> &messages() const { return list_; }
-    // Each message on its own line: "file:line: error: text".
+    // Each message on its own line: "file:line: error: text". Of each kind
+    // of warning (the same text but for quoted parts and numbers) the first
+    // kMaxWarningsOfAKind are printed, then one line with the count of the
+    // rest.
     void print(std::ostream &out, bool withWarnings = true) const;
     // True if some message's text contains `part` (tests).
     bool has(const std::string &part) const;

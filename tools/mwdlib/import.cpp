@@ -123,6 +123,10 @@ bool GuessFormat(const std::string &path, Format &format)
         format = Format::Gift;
     else if (e == "aiken")
         format = Format::Aiken;
+    else if (e == "csv")
+        format = Format::Csv;
+    else if (e == "tsv" || e == "tab")
+        format = Format::Tsv;
     else
         return false;
     return true;
@@ -144,6 +148,13 @@ void WarnLiteralTilde(const std::string &text, const Place &at, Diagnostics &dia
     if (text.find('~') != std::string::npos)
         diag.warn(at, "the text holds '~', which the game shows as a line break in questions and answers "
                       "(a tilde cannot be shown there: write \"about\" instead)");
+}
+
+Text ShownText(const std::string &utf8, const Place &at, Diagnostics &diag)
+{
+    Text t{FoldToAscii(utf8, at, diag), at};
+    WarnLiteralTilde(t.value, at, diag);
+    return t;
 }
 
 void AddQuestion(QuestionSet &set, const Text &subject, Question q)
@@ -174,6 +185,10 @@ bool LoadInput(const std::string &path, Format format, const ImportOptions &opti
         return ImportGift(bytes, path, options, out, diag);
     case Format::Aiken:
         return ImportAiken(bytes, path, options, out, diag);
+    case Format::Csv:
+        return ImportTable(bytes, path, ',', options, out, diag);
+    case Format::Tsv:
+        return ImportTable(bytes, path, '\t', options, out, diag);
     case Format::BsdQuiz: {
         std::string index;
         std::string indexPath = options.bsdIndex.empty() ? Folder(path) + "index" : options.bsdIndex;

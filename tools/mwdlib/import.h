@@ -42,6 +42,10 @@ bool ImportGift(const std::string &source, const std::string &file, const Import
                 Diagnostics &diag);
 bool ImportAiken(const std::string &source, const std::string &file, const ImportOptions &options, QuestionSet &out,
                  Diagnostics &diag);
+// A spreadsheet saved as CSV (`separator` ',', or ';' when the header row
+// uses it) or TSV ('\t').
+bool ImportTable(const std::string &source, const std::string &file, char separator, const ImportOptions &options,
+                 QuestionSet &out, Diagnostics &diag);
 // `index` is the text of the quiz index file, empty when there is none.
 bool ImportBsdQuiz(const std::string &source, const std::string &file, const std::string &index,
                    const ImportOptions &options, QuestionSet &out, Diagnostics &diag);
@@ -54,6 +58,9 @@ std::string DecodeHtmlEntities(const std::string &text, std::string *unknown = n
 // Warns when an imported text holds a '~': the game shows it as a line
 // break in questions and answers, where a tilde cannot be shown.
 void WarnLiteralTilde(const std::string &text, const Place &at, Diagnostics &diag);
+
+// An imported question or answer: folded to ASCII, with a warning for '~'.
+Text ShownText(const std::string &utf8, const Place &at, Diagnostics &diag);
 
 // Adds a question to the subject named `subject` of `set`, creating it.
 void AddQuestion(QuestionSet &set, const Text &subject, Question q);

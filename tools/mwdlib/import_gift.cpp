@@ -10,6 +10,7 @@
 
 #include "database/db_format.h"
 #include "tools/mwdlib/import.h"
+#include "tools/mwdlib/lines.h"
 #include "tools/mwdlib/text.h"
 
 namespace mwt {
@@ -110,17 +111,8 @@ public:
     void Read(const std::string &text)
     {
         Block b;
-        int line = 0;
-        size_t start = 0;
-        while (start <= text.size()) {
-            size_t end = text.find('\n', start);
-            if (end == std::string::npos)
-                end = text.size();
-            std::string l = text.substr(start, end - start);
-            if (!l.empty() && l.back() == '\r')
-                l.pop_back();
-            line++;
-            std::string t = Trim(l);
+        ForEachLine(text, [&](std::string_view l, int line) {
+            std::string t = Trim(std::string(l));
             if (t.rfind("//", 0) == 0) {
                 // A comment line.
             } else if (t.empty()) {
@@ -131,8 +123,7 @@ public:
                 b.text += l;
                 b.lines.push_back(line);
             }
-            start = end + 1;
-        }
+        });
         Finish(b);
     }
 

@@ -2,12 +2,14 @@
 // as the text written, every key checked, every message at its line.
 #include "tools/mwdlib/source_yaml.h"
 
+#include <yaml-cpp/depthguard.h>
 #include <yaml-cpp/yaml.h>
 
 #include <map>
 #include <set>
 #include <unordered_set>
 
+#include "tools/mwdlib/lines.h"
 #include "tools/mwdlib/text.h"
 
 namespace mwt {
@@ -30,14 +32,7 @@ class Reader {
 public:
     Reader(const std::string &file, const std::string &source, Diagnostics &diag) : file_(file), diag_(diag)
     {
-        size_t start = 0;
-        while (start <= source.size()) {
-            size_t end = source.find('\n', start);
-            if (end == std::string::npos)
-                end = source.size();
-            lines_.push_back(source.substr(start, end - start));
-            start = end + 1;
-        }
+        ForEachLine(source, [&](std::string_view line, int) { lines_.emplace_back(line); });
     }
 
     Place At(const YAML::Node &n) const { return {file_, n.Mark().line + 1}; }
@@ -229,6 +224,8 @@ void Reader::ReadBox(const Entry &e, const std::string &para, const std::string 
 
 void Reader::ReadDatabase(const Entry &e, QuestionSet &set)
 {
+    set.databaseGiven = true;
+    set.databaseAt = e.at;
     Entries db;
     if (!Map(e.value, e.at, "database",
              {"name", "title", "author", "cover", "editor", "edition", "shareware", "bbs", "attention"}, db))
@@ -486,6 +483,10 @@ bool ParseYamlSet(const std::string &source, const std::string &file, QuestionSe
     YAML::Node root;
     try {
         root = YAML::Load(text);
+    } catch (const YAML::DeepRecursion &ex) {
+        diag.error({file, ex.mark.line >= 0 ? ex.mark.line + 1 : 0},
+                   "YAML: lists or mappings nested too deeply (a question set needs no more than 6 levels)");
+        return false;
     } catch (const YAML::Exception &ex) {
         // The YAML reader cannot read a '?' in an unquoted value inside
         // [ ] or { } and says only "unknown token": say what to do.
