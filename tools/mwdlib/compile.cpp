@@ -342,14 +342,13 @@ bool BuildImage(const QuestionSet &set, const CompileOptions &opt, Image &image,
         diag.error(subjects[mwd::kMaxSubjects].name.at,
                    "too many subjects: a database holds at most " + std::to_string(mwd::kMaxSubjects));
     size_t total = 0;
+    std::vector<std::pair<uint16_t, const Question *>> alsoListed;  // question number, its question
     for (size_t si = 0; si < subjects.size(); si++) {
         const Subject &s = subjects[si];
         if (s.name.value.empty() || s.name.value.front() == ' ' || s.name.value.back() == ' ')
             diag.error(s.name.at, "a subject name must not be empty or start or end with a space");
         CheckLength(s.name, kMaxSubjectName, "the subject name", "fit the game's question window header", diag);
         CheckSubjectDisplay(s.name, subjects.size(), m, diag);
-        if (s.questions.empty())
-            diag.error(s.name.at, "the subject '" + s.name.value + "' has no questions");
         if (s.questions.size() > 32767)
             diag.error(s.questions[32767].at, "too many questions in one subject: at most 32767");
         ImageList list{s.name.value, {}};
@@ -382,10 +381,45 @@ bool BuildImage(const QuestionSet &set, const CompileOptions &opt, Image &image,
                 if (slot < 15)
                     iq.slots[slot++] = w.value;
             iq.slots[slot] = q.answer.value;
+            if (!q.alsoIn.empty())
+                alsoListed.push_back({static_cast<uint16_t>(image.questions.size()), &q});
             list.questions.push_back(static_cast<uint16_t>(image.questions.size()));
             image.questions.push_back(std::move(iq));
         }
         image.subjects.push_back(std::move(list));
+    }
+
+    // Questions listed under further subjects: each subject's list in the
+    // order of the question numbers, as the dumper writes them back. The
+    // game gives such a question the last subject that lists it.
+    std::set<size_t> extended;
+    for (const auto &[number, q] : alsoListed) {
+        std::set<size_t> named;
+        for (const Text &name : q->alsoIn) {
+            auto it = std::find_if(image.subjects.begin(), image.subjects.end(),
+                                   [&](const ImageList &l) { return l.name == name.value; });
+            if (it == image.subjects.end()) {
+                diag.error(name.at, "also-in names the subject '" + name.value + "', which the set does not have");
+                continue;
+            }
+            size_t s = static_cast<size_t>(it - image.subjects.begin());
+            bool home = std::find(it->questions.begin(), it->questions.end(), number) != it->questions.end();
+            if (home || !named.insert(s).second) {
+                diag.warn(name.at, "also-in names the subject '" + name.value + "', which lists the question already");
+                continue;
+            }
+            it->questions.push_back(number);
+            extended.insert(s);
+        }
+    }
+    for (size_t s = 0; s < image.subjects.size(); s++)
+        if (image.subjects[s].questions.empty())
+            diag.error(subjects[s].name.at, "the subject '" + subjects[s].name.value + "' has no questions");
+    for (size_t s : extended) {
+        std::vector<uint16_t> &l = image.subjects[s].questions;
+        std::sort(l.begin(), l.end());
+        if (l.size() > 32767)
+            diag.error(subjects[s].name.at, "too many questions in one subject: at most 32767");
     }
 
     // Humour rules and their comments.

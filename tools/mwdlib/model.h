@@ -26,6 +26,7 @@ struct Question {
     std::optional<Text> hint;
     std::optional<Text> reference;
     std::array<std::optional<Text>, 5> extra;  // slots 3 to 7, kept but never shown
+    std::vector<Text> alsoIn;    // further subjects that list the question
 };
 
 struct Subject {

@@ -273,7 +273,9 @@ void Reader::ReadQuestion(const YAML::Node &n, Subject &s)
     Place at = At(n);
     Entries q;
     if (!Map(n, at, "a question",
-             {"question", "answer", "wrong", "hint", "reference", "slot3", "slot4", "slot5", "slot6", "slot7"}, q))
+             {"question", "answer", "wrong", "hint", "reference", "slot3", "slot4", "slot5", "slot6", "slot7",
+              "also-in"},
+             q))
         return;
     Question out;
     out.at = at;
@@ -299,6 +301,17 @@ void Reader::ReadQuestion(const YAML::Node &n, Subject &s)
                 out.wrong.push_back(t);
         }
     } else if (q.count("wrong")) {
+        ok = false;
+    }
+    size_t n3 = 0;
+    if (q.count("also-in") && List(q["also-in"], "also-in", n3)) {
+        for (size_t i = 0; i < n3; i++) {
+            const YAML::Node item = q["also-in"].value[i];
+            Text t;
+            if (Get(item, item.Mark().line >= 0 ? At(item) : q["also-in"].at, "also-in subject " + std::to_string(i + 1), t))
+                out.alsoIn.push_back(t);
+        }
+    } else if (q.count("also-in")) {
         ok = false;
     }
     Text t;
