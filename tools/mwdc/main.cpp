@@ -228,11 +228,16 @@ int Run(int argc, char **argv)
     }
     if (stats)
         std::cout << mwt::StatsReport(image, ws, sourceBytes, metrics);
-    if (check)
+    if (check) {
+        if (stats)
+            std::cout << "peak memory of mwdc: " << mwt::PeakMemory() / 1024 << " KB\n";
         return 0;
+    }
     std::string reason;
     if (!mwt::WriteFile(output, bytes, reason))
         return Fail("cannot write " + output + ": " + reason);
+    if (stats)
+        std::cout << "peak memory of mwdc: " << mwt::PeakMemory() / 1024 << " KB\n";
     return 0;
 }
 
