@@ -213,6 +213,30 @@ TEST(MwdcImport, GiftHandlesEscapesCategoriesAndSkipsWhatCannotMap)
     EXPECT_EQ(r.diag.warnings(), 6);
 }
 
+TEST(MwdcImport, GiftHtmlReadsAsABrowserShowsIt)
+{
+    // Inline tags leave no gap; block tags start a new line of the question
+    // (the game's '~'), but not at its start or end; entities are decoded once.
+    const std::string gift =
+        "[html]Which film is <i>Titanic</i>? {=<b>Cameron</b>'s ~Spielberg}\n\n"
+        "[html]What is H<sub>2</sub>O? {=water ~salt}\n\n"
+        "[html]<p>First line.</p>\n<p>Second <em>line</em>:</p><ul><li>one</li><li>two</li></ul> {=ok ~no}\n\n"
+        "[html]Escaped &amp;lt;b&amp;gt; stays <br/>text. {=&amp;amp; ~&lt;}\n";
+    mwt::QuestionSet set;
+    mwt::Diagnostics diag;
+    ASSERT_TRUE(mwt::ImportGift(gift, "h.gift", {}, set, diag));
+    const auto &q = set.subjects.at(0).questions;
+    ASSERT_EQ(q.size(), 4u);
+    EXPECT_EQ(q[0].question.value, "Which film is Titanic?");
+    EXPECT_EQ(q[0].answer.value, "Cameron's");
+    EXPECT_EQ(q[1].question.value, "What is H2O?");
+    EXPECT_EQ(q[2].question.value, "First line.~Second line:~one~two");
+    EXPECT_EQ(q[3].question.value, "Escaped &lt;b&gt; stays~text.");
+    EXPECT_EQ(q[3].answer.value, "&amp;");
+    EXPECT_EQ(Values(q[3].wrong), Strings{"<"});
+    EXPECT_EQ(diag.warnings(), 0);  // the line breaks made here are no literal tildes
+}
+
 TEST(MwdcImport, AikenTakesTheFirstLineAsTheQuestionEvenWhenItLooksLikeAChoice)
 {
     Imported r = Load("quiz.aiken", mwt::Format::Aiken, {"Aiken", 1, 2, ""});

@@ -94,9 +94,9 @@ std::string HtmlToText(const std::string &s, bool paragraph)
                 out += paragraph ? "~" : " ";
             pendingBreak = false;
         }
-        if (space && (out.empty() || out.back() == '~'))
+        if (space && (out.empty() || out.back() == '~' || out.back() == ' '))
             continue;
-        out += c;
+        out += space ? ' ' : c;
     }
     return DecodeHtmlEntities(out);
 }
