@@ -33,7 +33,7 @@ bool SplitRows(const std::string &t, char separator, const std::string &file, st
         for (;;) {
             std::string cell;
             if (i < n && t[i] == '"') {
-                size_t open = i++;
+                i++;
                 bool closed = false;
                 while (i < n) {
                     if (t[i] == '"') {
@@ -50,7 +50,6 @@ bool SplitRows(const std::string &t, char separator, const std::string &file, st
                 }
                 if (!closed) {
                     diag.error({file, row.number}, "the quoted cell that starts here has no closing quote");
-                    (void)open;
                     return false;
                 }
                 if (i < n && t[i] != separator && t[i] != '\n' && t[i] != '\r') {
@@ -175,23 +174,26 @@ bool ImportTable(const std::string &source, const std::string &file, char separa
         Place at{file, row.number};
         if (std::all_of(row.cells.begin(), row.cells.end(), [](const std::string &c) { return Trim(c).empty(); }))
             continue;
-        auto cell = [&](int c) { return c >= 0 && static_cast<size_t>(c) < row.cells.size() ? CollapseSpaces(row.cells[static_cast<size_t>(c)]) : std::string(); };
+        auto cell = [&](int c) {
+            bool there = c >= 0 && static_cast<size_t>(c) < row.cells.size();
+            return there ? CollapseSpaces(row.cells[static_cast<size_t>(c)]) : std::string();
+        };
         if (row.cells.size() > header.cells.size())
             diag.warn(at, "the row has " + std::to_string(row.cells.size()) + " cells; the header names " +
                               std::to_string(header.cells.size()) + " columns, and the rest are not read");
         Question q;
         q.at = at;
-        std::string text1 = cell(question), text2 = cell(answer);
-        if (text1.empty()) {
+        std::string questionText = cell(question), answerText = cell(answer);
+        if (questionText.empty()) {
             diag.error(at, "the row has no question");
             continue;
         }
-        if (text2.empty()) {
+        if (answerText.empty()) {
             diag.error(at, "the row has no answer");
             continue;
         }
-        q.question = ShownText(text1, at, diag);
-        q.answer = ShownText(text2, at, diag);
+        q.question = ShownText(questionText, at, diag);
+        q.answer = ShownText(answerText, at, diag);
         for (int w : wrong) {
             std::string t = cell(w);
             if (!t.empty())

@@ -22,13 +22,14 @@ bool ReadFile(const std::string &path, std::string &bytes, std::string &error)
         return false;
     }
     struct stat st;
-    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    bool known = fstat(fd, &st) == 0;
+    if (known && S_ISDIR(st.st_mode)) {
         close(fd);
         error = strerror(EISDIR);
         return false;
     }
     std::string out;
-    if (S_ISREG(st.st_mode) && st.st_size > 0 && static_cast<uint64_t>(st.st_size) <= kMaxInputBytes)
+    if (known && S_ISREG(st.st_mode) && st.st_size > 0 && static_cast<uint64_t>(st.st_size) <= kMaxInputBytes)
         out.reserve(static_cast<size_t>(st.st_size));
     // Read in pieces up to one byte past the limit, so that an endless
     // device or pipe stops there instead of filling the memory.
