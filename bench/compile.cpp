@@ -70,6 +70,34 @@ void BM_CompileLargestSet(benchmark::State &state)
 }
 BENCHMARK(BM_CompileLargestSet)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The steps one by one: reading the YAML text into a question set, checking
+// it and building its image (browse words, humour rules), and writing the
+// database (the dictionary and the writer, BM_WriteLargestSet below).
+void BM_ReadLargestSet(benchmark::State &state)
+{
+    for (auto _ : state) {
+        mwt::Diagnostics diag;
+        mwt::QuestionSet set;
+        mwt::ParseYamlSet(LargestSet(), "largest.yaml", set, diag);
+        benchmark::DoNotOptimize(set.subjects.data());
+    }
+}
+BENCHMARK(BM_ReadLargestSet)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_BuildImageLargestSet(benchmark::State &state)
+{
+    mwt::Diagnostics diag;
+    mwt::QuestionSet set;
+    mwt::ParseYamlSet(LargestSet(), "largest.yaml", set, diag);
+    for (auto _ : state) {
+        mwt::Image image;
+        mwt::Diagnostics d;
+        mwt::BuildImage(set, {}, image, d);
+        benchmark::DoNotOptimize(image.questions.data());
+    }
+}
+BENCHMARK(BM_BuildImageLargestSet)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // The dictionary and writer alone, from the checked image.
 void BM_WriteLargestSet(benchmark::State &state)
 {
