@@ -261,7 +261,11 @@ uint16_t DB_IndexQci(int number)
 // ---------------------------------------------------------------------------
 // The manager
 
-void DB_Startup() {}
+void DB_Startup()
+{
+    LB_RegisterShutdown(DB_Shutdown);
+}
+
 void DB_Shutdown() {}
 
 void DB_CloseDatabase()

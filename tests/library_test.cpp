@@ -3,6 +3,7 @@
 #include "app/entry.h"
 #include "platform/pc.h"
 #include "system/lb.h"
+#include "system/lb_internal.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
