@@ -273,6 +273,11 @@ void DB_CloseDatabase()
     DropDatabase(true);
 }
 
+void DBL_Reset()
+{
+    DropDatabase(false);
+}
+
 void DB_OpenDatabase(const char *name)
 {
     // A database still open is dropped: its streams are closed and its tables
