@@ -92,6 +92,13 @@ bool PC_InterruptsEnabled();
 // like its own Quit command. Cleared when read.
 void PC_RequestQuit();
 bool PC_TakeQuitRequest();
+// True while a quit request waits to be taken (it stays pending): modal loops
+// end on it and leave it for the main loop, which offers to quit.
+bool PC_QuitPending();
+// True once the headless machine's script has run out. Its quit request then
+// means "end the program", not "the user closed the window": nobody is left
+// to answer a question.
+bool PC_InputEnded();
 
 // Ctrl-Break / Ctrl-C: the handler returns nonzero to let the program go on.
 // With no handler installed, Ctrl-C ends the program as usual.

@@ -156,6 +156,11 @@ void PC_RequestQuit()
     quitRequested = true;
 }
 
+bool PC_QuitPending()
+{
+    return quitRequested;
+}
+
 bool PC_TakeQuitRequest()
 {
     bool was = quitRequested;

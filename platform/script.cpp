@@ -509,6 +509,11 @@ void PC_ScriptLoadFromEnvironment()
     }
 }
 
+bool PC_InputEnded()
+{
+    return active && ended;
+}
+
 void PC_ScriptStop()
 {
     active = false;
