@@ -343,7 +343,7 @@ Module.mwHost = (function () {
             return new Promise(resolve => {
                 wake = resolve;
                 if (ms >= 1)
-                    timer = setTimeout(wakeUp, ms);
+                    timer = setTimeout(wakeUp, Math.ceil(ms));  // not a moment early: no second wait
                 else
                     channel.port2.postMessage(null);  // a turn for the browser, without a timer's delay
             });
