@@ -17,7 +17,10 @@
 // clang-format off
 EM_JS(int, WebOpen, (), { return Module.mwHost.open() ? 1 : 0; });
 EM_JS(void, WebClose, (), { Module.mwHost.close(); });
-EM_ASYNC_JS(void, WebWait, (double milliseconds), { await Module.mwHost.wait(milliseconds); });
+// The program's stack is put aside (Asyncify) until the host calls back.
+EM_JS(void, WebWait, (double milliseconds), {
+    Asyncify.handleSleep(function(wakeUp) { Module.mwHost.wait(milliseconds, wakeUp); });
+});
 EM_JS(int, WebNextEvent, (void *event), { return Module.mwHost.nextEvent(event) ? 1 : 0; });
 EM_JS(double, WebClock, (), { return Module.mwHost.clock(); });
 EM_JS(void, WebShow, (const uint32_t *pixels, uint32_t border), { Module.mwHost.show(pixels, border); });

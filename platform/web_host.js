@@ -337,16 +337,18 @@ Module.mwHost = (function () {
                 audio.close();
             listening = resizeObserver = audio = null;
         },
-        wait(ms) {
-            if (queue.length)
-                return Promise.resolve();
-            return new Promise(resolve => {
-                wake = resolve;
-                if (ms >= 1)
-                    timer = setTimeout(wakeUp, Math.ceil(ms));  // not a moment early: no second wait
-                else
-                    channel.port2.postMessage(null);  // a turn for the browser, without a timer's delay
-            });
+        // Calls `done` at the first event from the page, or when `ms` have
+        // passed (at once when an event is waiting).
+        wait(ms, done) {
+            if (queue.length) {
+                done();
+                return;
+            }
+            wake = done;
+            if (ms >= 1)
+                timer = setTimeout(wakeUp, Math.ceil(ms));  // not a moment early: no second wait
+            else
+                channel.port2.postMessage(null);  // a turn for the browser, without a timer's delay
         },
         nextEvent(pointer) {
             const event = queue.shift();
@@ -373,6 +375,11 @@ Module.mwHost = (function () {
             box.style.backgroundColor = '#' + (border & 0xFFFFFF).toString(16).padStart(6, '0');
         },
         sound,
+        // 'none' before the first key or click, then the audio output's state
+        // ('running', or 'suspended' after a second of silence).
+        audioState() {
+            return audio ? audio.state : 'none';
+        },
         keep,
         // Writes the pixels as a PNG picture to `path`, encoded by the browser.
         savePng(pixels, path) {

@@ -1,5 +1,5 @@
-// The page around the game: chooses the question set (?set=NAME, or the first
-// one the page carries), lists the sets, opens a set from the player's disk,
+// The page around the game: chooses the question set (?set=NAME, or the one
+// sets.json names as the default), lists the sets, opens a set from the player's disk,
 // and shows what the program printed when it ends (its closing screen, or the
 // message of a set that failed to open). The machine itself (canvas, keys,
 // mouse, sound, storage) is the program's own host code in mw.js.
@@ -19,7 +19,8 @@
         .catch(() => ({ data: [], sets: [] }))
         .then(list => {
             const asked = new URLSearchParams(location.search).get('set');
-            const wanted = (asked || (list.sets[0] && list.sets[0].name) || 'GENERAL').toUpperCase();
+            const first = list.sets.some(set => set.name === list.default) ? list.default : list.sets[0] && list.sets[0].name;
+            const wanted = (asked || first || '').toUpperCase();
             const name = wanted.replace(/\.MWD$/, '');
             const bundled = list.sets.find(set => set.name === name);
             const files = list.data.map(file => ({ url: 'data/' + file, path: '/data/' + file }));
@@ -85,7 +86,7 @@
         onRuntimeInitialized() {
             choice.then(c => {
                 setState('running');
-                Module.callMain([c.name]);
+                Module.callMain(c.name ? [c.name] : []);  // without a name: the first set in its folder
             });
             listSets();
         },

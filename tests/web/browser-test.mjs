@@ -7,10 +7,15 @@
 //   - the program ends in both with the same closing screen, and the
 //     preferences it wrote are in the browser's storage, byte for byte as the
 //     native program wrote them;
-//   - after a reload the program finds them again (visit-again.txt runs
-//     against the native program started a second time in the same folder);
+//   - after a reload the program finds them again (visit-again.txt runs, in
+//     full screen, against the native program started a second time in the
+//     same folder);
 //   - a broken question set opened from the disk shows the program's own
-//     message on the page, as the native program prints it.
+//     message on the page, as the native program prints it;
+//   - the event-loop test program, built for the browser too, gets from real
+//     keys and clicks the same scan codes, characters, shift states and
+//     positions as from the SDL window (scripts/window-input-check.sh), and
+//     its sounds reach Web Audio.
 //
 //   node tests/web/browser-test.mjs --site build-web/site --mw build-test/mw
 //
@@ -19,7 +24,7 @@
 import { spawnSync } from 'node:child_process';
 import { copyFileSync, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { dirname, join, resolve } from 'node:path';
+import { basename, dirname, join, relative, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 import puppeteer from 'puppeteer-core';
@@ -36,6 +41,7 @@ for (let i = 2; i < process.argv.length; i++) {
         options[arg.slice(2)] = process.argv[++i];
 }
 const site = resolve(options.site);
+const checkPage = resolve(options.check || join(site, '..', 'check'), 'mw_eventloop.html');
 const mw = resolve(options.mw);
 const kSet = 'GENERAL';
 // The same fixed clock, date and random seed for both runs.
@@ -228,6 +234,88 @@ async function compareCanvas(pngBase64) {
 }
 
 // ---------------------------------------------------------------------------
+// Keys and clicks in the event-loop test program: the keys of
+// scripts/window-input-check.sh (but for the keypad digits, whose meaning
+// depends on a Num Lock state the browser test cannot set), with the events
+// the SDL window gives for them.
+
+const kKeyChecks = [
+    [['KeyA'], '1E 61 00'], [['ShiftLeft', 'KeyA'], '1E 41 02'], [['Digit1'], '02 31 00'],
+    [['ShiftLeft', 'Digit1'], '02 21 02'], [['Minus'], '0C 2D 00'], [['BracketLeft'], '1A 5B 00'],
+    [['Semicolon'], '27 3B 00'], [['Quote'], '28 27 00'], [['Backquote'], '29 60 00'],
+    [['Backslash'], '2B 5C 00'], [['Comma'], '33 2C 00'], [['Period'], '34 2E 00'], [['Slash'], '35 2F 00'],
+    [['Space'], '39 20 00'], [['F1'], '3B 00 00'], [['F10'], '44 00 00'], [['Escape'], '01 1B 00'],
+    [['Enter'], '1C 0D 00'], [['Tab'], '0F 09 00'], [['ShiftLeft', 'Tab'], '0F 00 02'],
+    [['Backspace'], '0E 08 00'], [['Home'], '47 E0 00'], [['ArrowUp'], '48 E0 00'], [['PageUp'], '49 E0 00'],
+    [['ArrowLeft'], '4B E0 00'], [['ArrowRight'], '4D E0 00'], [['End'], '4F E0 00'],
+    [['ArrowDown'], '50 E0 00'], [['PageDown'], '51 E0 00'], [['Insert'], '52 E0 80'],
+    [['Delete'], '53 E0 80'], [['NumpadSubtract'], '4A 2D 80'], [['NumpadAdd'], '4E 2B 80'],
+    [['NumpadMultiply'], '37 2A 80'], [['NumpadDivide'], 'E0 2F 80'], [['NumpadEnter'], '1C 0D 80'],
+    [['ControlLeft', 'KeyA'], '1E 01 84'], [['ControlLeft', 'KeyZ'], '2C 1A 84'],
+    [['AltLeft', 'KeyF'], '21 00 88'], [['AltLeft', 'Digit1'], '02 00 88'], [['AltLeft', 'F4'], '3E 00 88'],
+    [['F5'], '3F 00 80'],  // plays the beep
+];
+
+async function checkKeysAndClicks(page, url) {
+    await page.goto(url);
+    await page.waitForFunction(() => printed.includes('ready mouse=1'), { timeout: 15000 });
+    await page.evaluate(() => {
+        window.sounds = [];
+        const sound = Module.mwHost.sound;
+        Module.mwHost.sound = (delay, hertz) => { sounds.push(hertz); sound(delay, hertz); };
+    });
+    const want = ['ready mouse=1'];
+    for (const [codes, event] of kKeyChecks) {
+        for (const code of codes)
+            await page.keyboard.down(code);
+        for (const code of [...codes].reverse())
+            await page.keyboard.up(code);
+        const [scan, character, shift] = event.split(' ');
+        want.push(`key scan=${scan} char=${character} shift=${shift}`);
+    }
+    // Clicks through the letterbox: the picture is 933 x 700 in the middle of
+    // the 1000 x 700 page, with bars of 33.5 pixels at the sides.
+    const r = await (await page.$('#canvas')).boundingBox();
+    const at = (x, y) => [r.x + (x + 0.5) * r.width / 640, r.y + (y + 0.5) * r.height / 350];
+    await page.mouse.move(...at(100, 72));
+    await page.mouse.down();
+    await page.mouse.move(...at(200, 218));
+    await page.mouse.up();
+    await page.mouse.click(...at(639, 349), { button: 'right' });  // the driver keeps it at 623, 333
+    await page.mouse.click(5, r.y + r.height / 2);  // on the left bar: the screen's left edge
+    want.push('press button=0 x=100 y=72', 'release button=0 x=200 y=218', 'press button=1 x=623 y=333',
+              'release button=1 x=623 y=333', 'press button=0 x=0 y=175', 'release button=0 x=0 y=175');
+    let got = [];
+    const until = Date.now() + 5000;
+    do {
+        got = (await page.evaluate(() => printed)).map(line => line.replace(/ time=\d+/, ''));
+        if (got.length >= want.length)
+            break;
+        await sleep(100);
+    } while (Date.now() < until);
+    const wrong = want.findIndex((line, i) => got[i] !== line);
+    check(wrong < 0 && got.length === want.length,
+          'keys and clicks on the page reach the program as the SDL window gives them',
+          wrong < 0 ? `${got.length - want.length} events too many: ${got.slice(want.length)}`
+                    : `event ${wrong}: expected "${want[wrong]}", got "${got[wrong]}"`);
+    let sounds = [];
+    for (let i = 0; i < 30 && sounds[sounds.length - 1] !== 0; i++) {
+        sounds = await page.evaluate(() => sounds);
+        await sleep(100);
+    }
+    const playing = await page.evaluate(() => Module.mwHost.audioState());
+    let quiet = playing;
+    for (let i = 0; i < 30 && quiet !== 'suspended'; i++) {
+        await sleep(100);
+        quiet = await page.evaluate(() => Module.mwHost.audioState());
+    }
+    check(sounds.some(hertz => hertz > 0) && sounds[sounds.length - 1] === 0 && playing === 'running' &&
+          quiet === 'suspended',
+          'the beep goes to Web Audio as tones that end in silence, and the output stops when quiet',
+          `tones ${JSON.stringify(sounds)}, audio ${playing}, then ${quiet}`);
+}
+
+// ---------------------------------------------------------------------------
 // The native program on the headless machine
 
 function runNative(folder, name, script) {
@@ -252,7 +340,7 @@ const sameLines = (a, b) => JSON.stringify(a) === JSON.stringify(b);
 // ---------------------------------------------------------------------------
 
 async function main() {
-    for (const needed of [join(site, 'mw.html'), join(site, 'mw.wasm'), mw]) {
+    for (const needed of [join(site, 'mw.html'), join(site, 'mw.wasm'), checkPage, mw]) {
         if (!existsSync(needed)) {
             console.log(`FAILED: ${needed} is missing (build the native program and the web version first)`);
             return 1;
@@ -281,8 +369,10 @@ async function main() {
     copyFileSync(bad, join(badFolder, 'BAD.MWD'));
     const badNative = runNative(badFolder, 'BAD', visit);
 
-    const server = await serve(site, 0);
-    const base = `http://127.0.0.1:${server.address().port}/mw.html`;
+    // The site and the check page beside it.
+    const server = await serve(dirname(site), 0);
+    const root = `http://127.0.0.1:${server.address().port}`;
+    const base = `${root}/${basename(site)}/mw.html`;
     let browser;
     try {
         browser = await puppeteer.launch({
@@ -346,6 +436,15 @@ async function main() {
             }
         }, kSet + '.MWC');
         check(restored && Buffer.from(restored).equals(preferences), 'after a reload the program finds its preferences');
+        // The second visit plays in full screen: the picture fills the
+        // screen's height, with bars at the sides.
+        await page.click('#fullscreen');
+        await page.waitForFunction(() => document.fullscreenElement && document.fullscreenElement.id === 'screen');
+        await page.waitForFunction(() => document.getElementById('canvas').getBoundingClientRect().height === innerHeight);
+        const full = await page.$eval('#canvas', c => ({ ...c.getBoundingClientRect().toJSON(), focused: document.activeElement === c }));
+        check(Math.abs(full.width * 3 - full.height * 4) <= 4 && full.x > 0 && full.focused,
+              'the full screen button shows the picture as large as the screen allows, and the keys still go to it',
+              JSON.stringify(full));
         await playInBrowser(page, parseScript(again), native, 'visit-again.txt');
         await waitState('ended');
 
@@ -360,6 +459,8 @@ async function main() {
               `page: ${JSON.stringify(message)}; native: ${JSON.stringify(wanted)}`);
         check((await page.url()).endsWith('?set=BAD') &&
               (await pageLines('#sets a')).includes('BAD'), 'the opened set is kept and listed with the bundled ones');
+
+        await checkKeysAndClicks(page, `${root}/${relative(dirname(site), checkPage)}`);
     } catch (error) {
         check(false, 'the browser session ran to its end', error.stack || String(error));
     } finally {
