@@ -45,7 +45,8 @@ Module.mwStorage = (function () {
         // Keeps `bytes` under the file name (in upper case, as DOS names are).
         put(name, bytes) {
             const done = run('readwrite', store => store.put(new Uint8Array(bytes), name.toUpperCase()));
-            pending = pending.then(() => done).catch(error => console.error('storage:', error));
+            const logged = done.catch(error => console.error('storage: ' + name + ':', error));
+            pending = Promise.all([pending, logged]);
             return done;
         },
         // Every kept file: [{name, bytes}].
@@ -269,7 +270,7 @@ Module.mwHost = (function () {
     // A file the program asked to keep goes to the browser's storage.
     function keep(path) {
         try {
-            Module.mwStorage.put(path.split('/').pop(), FS.readFile(path));
+            Module.mwStorage.put(path.split('/').pop(), FS.readFile(path)).catch(() => {});  // logged by put
         } catch (error) {
             console.error('keeping ' + path + ':', error);
         }

@@ -18,7 +18,11 @@
         .then(response => response.json())
         .catch(() => ({ data: [], sets: [] }))
         .then(list => {
-            const asked = new URLSearchParams(location.search).get('set');
+            // A name from the address is only ever a set's name: never a switch
+            // of the program, nor a path.
+            let asked = new URLSearchParams(location.search).get('set');
+            if (asked && (/^[+\-\/?]/.test(asked) || asked.includes('/') || asked.length > 64))
+                asked = null;
             const first = list.sets.some(set => set.name === list.default) ? list.default : list.sets[0] && list.sets[0].name;
             const wanted = (asked || first || '').toUpperCase();
             const name = wanted.replace(/\.MWD$/, '');
@@ -117,14 +121,21 @@
     // A set from the player's disk is kept in the browser, then played.
     document.getElementById('open').addEventListener('change', async event => {
         let database = null;
-        for (const file of event.target.files) {
-            const name = file.name.toUpperCase();
-            await Module.mwStorage.put(name, new Uint8Array(await file.arrayBuffer()));
-            if (name.endsWith('.MWD'))
-                database = name.slice(0, -4);
+        try {
+            for (const file of event.target.files) {
+                const name = file.name.toUpperCase();
+                await Module.mwStorage.put(name, new Uint8Array(await file.arrayBuffer()));
+                if (name.endsWith('.MWD'))
+                    database = name.slice(0, -4);
+            }
+        } catch (error) {
+            document.getElementById('help').textContent = 'The browser did not keep the file: ' + error;
+            return;
         }
         if (database)
             location.search = '?set=' + encodeURIComponent(database);
+        else
+            document.getElementById('help').textContent = 'Choose a question set\'s .MWD file (with its .PCX and .MWI).';
     });
 
     document.getElementById('fullscreen').addEventListener('click', event => {
