@@ -9,7 +9,10 @@
 
 #include <cstring>
 
-void CT_Startup() {}
+void CT_Startup()
+{
+    LB_RegisterShutdown(CT_Shutdown);
+}
 void CT_Shutdown() {}
 
 TitleRecord *LB_MakeTitle(uint8_t key, const char *text, const char *status)
