@@ -63,7 +63,3 @@ inline void UseFont(const std::vector<uint8_t> &bytes)
     DR_CurrentFont = nullptr;
     DR_SetFont(0);
 }
-
-// Compares the visible page with a golden PNG in tests/data (written there
-// instead when MW_UPDATE_GOLDEN=1).
-::testing::AssertionResult MatchesGolden(const char *name);
