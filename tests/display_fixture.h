@@ -8,6 +8,7 @@
 #include "platform/pc.h"
 #include "system/lb.h"
 #include "tests/game_support.h"  // FatalMessage
+#include "tests/support/golden.h"  // MatchesGolden
 #include "tests/support/power_on.h"
 
 #include <cstdlib>
