@@ -12,6 +12,7 @@
 #include "platform/pc_devices.h"
 #include "system/lb.h"
 #include "system/lb_internal.h"
+#include "toolkit/toolkit_internal.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -43,6 +44,8 @@ void PowerOnReset()
     questionUsed = nullptr;
     humorExprs = nullptr;
     ResetGameData();
+    WNL_Reset();
+    MNL_Reset();
     SNL_Reset();
     EVL_Reset();
     DRL_Reset();
@@ -51,6 +54,7 @@ void PowerOnReset()
     // The machine. The devices go after the managers, whose resets give back
     // the interrupt vectors they took.
     PC_ScriptStop();
+    PC_TakeQuitRequest();  // a window closed or a script ended in the last test
     PC_ResetDevices();
     PC_EnableInterrupts();
     PC_TextModeReset();

@@ -16,10 +16,10 @@
 
 // Everything back to power-on:
 //   - the machine: devices, adapter and machine model, text screen, script,
-//     interrupts on, the exit turned into a PC_ExitRequest exception;
-//   - the managers from the top down: database, game records, timer and
-//     sound, input, display, library base (switches off, no database name,
-//     no managers known);
+//     no quit request pending, interrupts on, the exit turned into a PC_ExitRequest exception;
+//   - the managers from the top down: database, game records, windows, menu
+//     bar and status line, timer and sound, input, display, library base
+//     (switches off, no database name, no managers known);
 //   - the heap: every block released, the default budget, no failure planned;
 //   - MW_DATADIR: the data folder of this build (font, word list).
 void PowerOnReset();
