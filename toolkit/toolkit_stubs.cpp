@@ -8,8 +8,6 @@ WindowRecord placeholder;
 
 void MN_Startup() {}
 void MN_Shutdown() {}
-void CT_Startup() {}
-void CT_Shutdown() {}
 void WN_Startup() {}
 void WN_Shutdown() {}
 
@@ -22,3 +20,7 @@ WindowRecord *WN_NewTextWindow(const char *, int16_t, uint8_t) { return &placeho
 void WN_ShowWindow(WindowRecord *, uint8_t) {}
 void WN_CloseWindow(WindowRecord *) {}
 void WN_Printf(const char *, ...) {}
+
+int16_t WN_CurLeft, WN_CurTop, WN_CurRight, WN_CurBottom, WN_CurWidth, WN_CurHeight;
+WindowRecord *WN_TopWindow() { return nullptr; }
+WindowRecord *WN_EventWindow(const EventRecord *) { return nullptr; }
