@@ -1,10 +1,10 @@
 // The simple kinds of control: the bevelled shapes pixel by pixel, and what
 // each message does to a control's flags and what it answers.
-#include "tests/toolkit_fixture.h"
+#include "tests/controls_fixture.h"
 
 namespace {
 
-using ControlKinds = ToolkitTest;
+using ControlKinds = ControlsTest;
 
 struct PixelCase {
     int x, y, colour;

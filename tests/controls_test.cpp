@@ -1,13 +1,13 @@
 // Control records and chains: the size of each kind, the set-up of groups,
 // lists and edit fields, the word-wrapping of paragraphs, centring, and every
 // fatal message of the set-up routines.
-#include "tests/toolkit_fixture.h"
+#include "tests/controls_fixture.h"
 
 #include <functional>
 
 namespace {
 
-using Controls = ToolkitTest;
+using Controls = ControlsTest;
 
 TEST_F(Controls, KindsGetTheirSizeFlagsAndHandler)
 {
