@@ -281,6 +281,12 @@ EventRecord *EV_WaitEvent(EV_IdleRoutine idle)
         EventRecord *e = EV_GetEvent(EV_PRESS | EV_RELEASE | EV_KEY);
         if (e->kind == EV_KEY || e->kind == EV_RELEASE)
             return e;
+        // A quit request (the program's window closed, or the end of an input
+        // script) answers too; it stays pending for the main loop to take.
+        if (PC_QuitPending()) {
+            e->kind = EV_NONE;
+            return e;
+        }
     }
 }
 

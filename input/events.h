@@ -64,7 +64,9 @@ EventRecord *EV_GetEvent(uint8_t mask);
 // Fetches with `mask` until nothing of it is left.
 void EV_FlushEvents(uint8_t mask);
 // Drops pending input, then waits for a key or a button release (presses are
-// ignored), calling `idle` (when not null) between fetches.
+// ignored), calling `idle` (when not null) between fetches. A pending quit
+// request (PC_QuitPending) ends the wait too, with an event of kind EV_NONE;
+// the request stays pending.
 EventRecord *EV_WaitEvent(EV_IdleRoutine idle);
 // Appends a copy of `event`, stamped with the current tick; a full queue
 // drops its oldest event.

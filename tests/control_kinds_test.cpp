@@ -162,7 +162,7 @@ EventRecord Key(uint8_t scan, uint8_t shift = 0)
 TEST_F(ControlKinds, StandardMessagesChangeFlagsAndAnswer)
 {
     // A button "&OK" with Enter as its direct key, at (10, 10) in a window
-    // whose client area starts at (20, 40).
+    // whose client area starts at (20, 44).
     ControlRecord *button = CT_NewControl(CK_Button, 1, 10, 10, 60, 17, "&OK", nullptr, 28);
     const uint8_t kO = EV_ScanCodeOfChar('O');
     struct Case {
@@ -192,12 +192,12 @@ TEST_F(ControlKinds, StandardMessagesChangeFlagsAndAnswer)
         {CF_Focused, CM_KeyTest, Key(1), 0, 0, 0, CF_Focused},
         // Hits: left and top inclusive, right and bottom exclusive, at the
         // window's origin.
-        {0, CM_HitTest, {}, 30, 50, 1, 0},
-        {0, CM_HitTest, {}, 89, 66, 1, 0},
+        {0, CM_HitTest, {}, 30, 54, 1, 0},
+        {0, CM_HitTest, {}, 89, 70, 1, 0},
         {0, CM_HitTest, {}, 90, 60, 0, 0},
-        {0, CM_HitTest, {}, 60, 67, 0, 0},
-        {0, CM_TrackTest, {}, 29, 55, 0, 0},
-        {CF_Disabled, CM_TrackTest, {}, 31, 55, 1, CF_Disabled},
+        {0, CM_HitTest, {}, 60, 71, 0, 0},
+        {0, CM_TrackTest, {}, 29, 60, 0, 0},
+        {CF_Disabled, CM_TrackTest, {}, 31, 60, 1, CF_Disabled},
     };
     for (const Case &c : cases) {
         button->flags = c.flags;

@@ -65,10 +65,14 @@ protected:
     }
 
     // The dialog loop over `script`: every event for the top window goes to
-    // its controls until the script has run out. The ids they reported.
+    // its controls until the script has run out. The ids they reported. The
+    // script's end (a quit request) comes 100 ticks after its last input,
+    // when every input it fed has been taken: the script goes on feeding
+    // input while a control shows its press, and that input waits in the
+    // queue.
     static std::vector<uint8_t> RouteScript(const char *script)
     {
-        Script(script);
+        Script((std::string(script) + "wait 100\n").c_str());
         std::vector<uint8_t> ids;
         for (int guard = 0; guard < 100000; guard++) {
             EventRecord *event = EV_GetEvent(EV_ALL);

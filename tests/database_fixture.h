@@ -8,6 +8,7 @@
 #include "system/lb.h"
 #include "tests/support/db_builder.h"
 #include "tests/support/support.h"
+#include "toolkit/toolkit_internal.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -51,6 +52,9 @@ protected:
         }
         std::string err = ::testing::internal::GetCapturedStderr();
         LB_Quitting = false;
+        // A fatal end leaves the opening's status text and window behind.
+        WNL_Reset();
+        MNL_Reset();
         if (code == 0)
             return err;
         EXPECT_EQ(code, 1);

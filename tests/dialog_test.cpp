@@ -67,10 +67,11 @@ TEST_F(ControlsTest, TitlesMarkTheirHotkeyAndUnderlineOnlyIt)
     const int row = 130 - DR_CurrentFont->descent;
     for (int x = 100; x < 100 + W(" Icon bonus "); x++) {
         const bool under = x >= 100 + title->hotkeyLeft && x < 100 + title->hotkeyRight;
-        if (under)
+        if (under) {
             EXPECT_EQ(DrawPixel(x, row), 4) << x;
-        else if (DrawPixel(x, row) == 4)
+        } else if (DrawPixel(x, row) == 4) {
             EXPECT_EQ(DrawPixel(x, row - 1), 4) << "only the letters' own pixels at " << x;
+        }
     }
     LB_FreeTitle(title);
 }
@@ -372,12 +373,28 @@ TEST_F(Dialog, TicksReachEveryControlAfterEventsNotTaken)
     CT_AddControl(&window->controls, custom);
     CT_DrawControls(window->controls);
     elapsed = 0;
-    RouteScript("wait 4\nclick 600 260\nkey x\n");
-    EXPECT_GE(ticks, 3) << "idle events, the press outside and the key nobody took";
+    RouteScript("wait 4\n");
+    EXPECT_GE(ticks, 4) << "the idle events";
     EXPECT_GE(elapsed, 4u);
-    const int before = ticks;
-    RouteScript("key Enter\n");  // taken: no tick for it
-    EXPECT_LE(ticks - before, 1);
+    // A press outside every control and a key nobody takes tick too; a key
+    // that a control takes does not.
+    EventRecord press{};
+    press.kind = EV_PRESS;
+    press.x = 600;
+    press.y = 260;
+    EventRecord key{};
+    key.kind = EV_KEY;
+    key.scan = EV_ScanCodeOfChar('X');
+    key.ch = 'x';
+    EventRecord enter{};
+    enter.kind = EV_KEY;
+    enter.scan = 28;
+    ticks = 0;
+    EXPECT_EQ(CT_HandleEvent(window->controls, &press), 0);
+    EXPECT_EQ(CT_HandleEvent(window->controls, &key), 0);
+    EXPECT_EQ(ticks, 2);
+    EXPECT_EQ(CT_HandleEvent(window->controls, &enter), CT_ID_OK);
+    EXPECT_EQ(ticks, 2);
 }
 
 }  // namespace

@@ -53,7 +53,8 @@ TEST_F(GalleryTest, AfterUse)
 TEST(GalleryProgram, ReportsTheIdsOfTheControlsUsedAndEndsWhenClosed)
 {
     TempDir dir;
-    dir.write("input.txt", "key Alt+A\nkey Alt+F\nwait 3\nkey Enter\nquit\n");
+    // Each key's press shows for five ticks; the script waits for it.
+    dir.write("input.txt", "key Alt+A\nwait 8\nkey Alt+F\nwait 8\nkey Enter\nwait 8\nquit\n");
     RunResult run = RunProgram(MW_GALLERY, {}, dir.path(), {{"MW_SCRIPT", dir.file("input.txt")}});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "ready\nid 10\nid 21\nid 11\nquit\n");

@@ -172,10 +172,9 @@ uint8_t CTL_HitTest(const ControlRecord *control, int16_t x, int16_t y)
 
 CTL_TrackStep CTL_WaitTrackStep(uint32_t *releaseTime)
 {
-    if (PC_QuitPending())
-        return CTL_QUIT;
     // The fetch waits for input or the next tick, so following the mouse
-    // costs no processor time while it stays still.
+    // costs no processor time while it stays still. A release that came
+    // before the window was closed still counts.
     const EventRecord *e = EV_GetEvent(EV_RELEASE);
     if (e->kind == EV_RELEASE) {
         CT_PointerX = e->x;

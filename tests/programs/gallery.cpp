@@ -34,7 +34,8 @@ int main(int argc, char **argv)
     std::fflush(stdout);
     while (!PC_QuitPending()) {
         const uint8_t id = WaitForId();
-        if (!PC_QuitPending()) {
+        // Closing the window answers Cancel; any other id is a control's.
+        if (id != CT_ID_CANCEL || !PC_QuitPending()) {
             std::printf("id %u\n", static_cast<unsigned>(id));
             std::fflush(stdout);
         }

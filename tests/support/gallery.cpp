@@ -128,9 +128,8 @@ Gallery *OpenGallery()
     ControlRecord *tilde = Add(CK_Paragraph, 0, 240, 230, 80, nullptr, nullptr);
     tilde->colour = 1;
     CT_SetControlPara(tilde, "A~~B");
-    ControlRecord *para = Add(CK_Paragraph, 0, 340, 230, 250, nullptr, nullptr);
-    CT_SetControlPara(para, "A paragraph wraps its words, and a word too long for it, "
-                            "Pneumonoultramicroscopicsilicovolcanoconiosis, is broken.");
+    ControlRecord *para = Add(CK_Paragraph, 0, 340, 230, 200, nullptr, nullptr);
+    CT_SetControlPara(para, "Pneumonoultramicroscopicsilicovolcanoconiosis is too long for a line.");
 
     CT_DrawControls(gallery.window->controls);
 
