@@ -142,6 +142,11 @@ TEST_F(Dialog, TabWithOneEnabledControlChangesNothing)
     RouteScript("key Tab\nkey Shift+Tab\n");
     EXPECT_EQ(CTL_FocusedControl(window->controls), ok);
     EXPECT_EQ(CT_TabUsed, 0);
+    // With every control disabled and none focused, Tab focuses nothing.
+    ok->handler(ok, CM_Unfocus);
+    CT_DisableControl(ok, 1);
+    RouteScript("key Tab\nkey Shift+Tab\n");
+    EXPECT_EQ(CTL_FocusedControl(window->controls), nullptr);
 }
 
 TEST_F(ControlsTest, TabAndClicksWithoutControlsOrWindowsDoNothing)
