@@ -73,6 +73,9 @@ EventRecord *EV_WaitEvent(EV_IdleRoutine idle);
 void EV_PostEvent(const EventRecord *event);
 // `hook` sees (and may change) every fetched event; null removes it.
 void EV_SetEventHook(EV_EventHook hook);
+// `routine` runs after every fetch that finds no event (the status line
+// installs its clock update here at MN_Startup); null removes it.
+void EV_SetIdleHook(EV_IdleRoutine routine);
 // Polls the mouse (with the "pollmouse" switch), refreshes EV_MouseX,
 // EV_MouseY and EV_MouseButtons and moves the pointer there.
 void EV_PollMouse();

@@ -1,6 +1,6 @@
 // The toolkit tests' fixture: the whole library started on the headless
 // machine (display, input, timer, menus, controls, windows) with the clock
-// fixed at 9:09 PM, and every manager put back to power-on between tests.
+// fixed at 9:09 PM, and the power-on reset between tests.
 #pragma once
 
 #include "app/entry.h"
@@ -11,8 +11,10 @@
 #include "platform/pc.h"
 #include "platform/pc_devices.h"
 #include "system/lb.h"
+#include "system/lb_internal.h"
 #include "tests/display_fixture.h"  // PagePixel, DrawPixel, MatchesGolden
 #include "tests/game_support.h"     // FatalMessage
+#include "tests/support/power_on.h"
 #include "toolkit/toolkit.h"
 #include "toolkit/toolkit_internal.h"
 
@@ -30,42 +32,15 @@ protected:
     {
         if (LB_Started)
             LB_Shutdown();
-        PowerOn();
-        PC_SetExitHook(nullptr);
-    }
-
-    static void PowerOn()
-    {
-        PC_Startup();
-        PC_SetExitHook(PC_ThrowOnExit);
-        PC_ScriptStop();
-        PC_TakeQuitRequest();
-        std::memset(switchOn, 0, sizeof switchOn);
-        EV_SetEventHook(nullptr);
-        EVL_Reset();
-        SNL_Reset();
-        PC_ResetDevices();
-        PC_EnableInterrupts();
-        DRL_Reset();
-        EGA_Reset();
-        WNL_Reset();
-        MNL_Reset();
-        CTL_Reset();
-        LB_FreeAll();
-        LB_SetMemoryBudget(LB_DEFAULT_MEMORY);
-        LB_Quitting = false;
-        LB_Started = false;
-        LB_InCriticalError = false;
-        LB_EmergencyReserve = nullptr;
-        LBL_ShutdownTestHook = nullptr;
+        PowerOnReset();
     }
 
     // Power-on, then the library started at 9:09 PM.
     static void Start()
     {
-        PowerOn();
-        setenv("MW_DATADIR", MW_BUILD_DATA, 1);
+        PowerOnReset();
         PC_SetDateTime(PC_Date{2026, 3, 14}, PC_Time{21, 9, 0, 0});
+        LB_SetManagers(MW_Managers);
         LB_Startup();
     }
 

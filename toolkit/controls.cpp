@@ -167,7 +167,12 @@ void CT_SetCustom(ControlRecord *control, CT_Handler handler)
     handler(control, CM_Create);
 }
 
-void CT_Startup() {}
+// The control manager keeps no state between dialogs: its start-up only
+// registers its shut-down, which has nothing to give back.
+void CT_Startup()
+{
+    LB_RegisterShutdown(CT_Shutdown);
+}
 void CT_Shutdown() {}
 
 // ---------------------------------------------------------------------------

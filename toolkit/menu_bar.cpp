@@ -304,10 +304,14 @@ void MN_Startup()
     MN_LayoutMenuBar();
     MN_StatusDepth = 0;
     MN_StatusStack[0] = "";
+    // The clock is kept up to date whenever a fetch finds no event.
+    EV_SetIdleHook(MN_UpdateStatusClock);
+    LB_RegisterShutdown(MN_Shutdown);
 }
 
 void MN_Shutdown()
 {
+    EV_SetIdleHook(nullptr);
     MNL_FreeMenuTree(root);
     root = nullptr;
     MN_SelectedMenu = nullptr;

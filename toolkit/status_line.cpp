@@ -98,9 +98,6 @@ void MN_DrawStatus()
 
 void MN_UpdateStatusClock()
 {
-    // Before the menu manager has started there is no status line to keep.
-    if (!MNL_Root())
-        return;
     if (MNL_FormatStatusInfo()) {
         MN_DrawStatus();
         DR_UpdateScreen();

@@ -439,6 +439,7 @@ void WN_Startup()
 {
     background = nullptr;
     started = true;
+    LB_RegisterShutdown(WN_Shutdown);
 }
 
 void WN_Shutdown()

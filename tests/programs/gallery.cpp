@@ -27,6 +27,7 @@ int main(int argc, char **argv)
     for (int i = 1; i < argc; i++)
         if (argv[i][0] == '/' || argv[i][0] == '-' || argv[i][0] == '+')
             ParseSwitch(argv[i] + 1);
+    LB_SetManagers(MW_Managers);
     LB_Startup();
     MN_PushStatusText("Click, type and Tab through the controls; close the window to end");
     Gallery *gallery = OpenGallery();
