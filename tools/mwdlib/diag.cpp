@@ -1,5 +1,5 @@
-// Messages of the authoring tools, collected and printed the way compilers
-// print theirs.
+// Collecting errors and warnings with their file and line, and printing them
+// the way compilers print theirs.
 #include "tools/mwdlib/diag.h"
 
 #include <cctype>

@@ -1,5 +1,6 @@
-// The native question-set format: YAML read with yaml-cpp, every value kept
-// as the text written, every key checked, every message at its line.
+// Reader of the native question-set format (YAML): the database, subjects
+// and questions, humour rules, browse words and resources, with strict keys
+// and types and every message at its line.
 #include "tools/mwdlib/source_yaml.h"
 
 #include <yaml-cpp/depthguard.h>

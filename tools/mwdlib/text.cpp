@@ -1,6 +1,6 @@
-// Files and text for the authoring tools: whole files read within a limit
-// and written safely, source text made UTF-8 and folded to the ASCII the
-// game's font has.
+// Source texts: whole files read within a limit and written safely, bytes
+// decoded as UTF-8 or Windows-1252, characters folded to the printable ASCII
+// of the game's font, and spaces trimmed and collapsed.
 #include "tools/mwdlib/text.h"
 
 #include <algorithm>
