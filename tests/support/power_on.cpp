@@ -45,6 +45,7 @@ void PowerOnReset()
     humorExprs = nullptr;
     ResetGameData();
     WNL_Reset();
+    CTL_Reset();
     MNL_Reset();
     SNL_Reset();
     EVL_Reset();
