@@ -18,3 +18,9 @@ std::string GoldenFolder();
 //     refreshed before committing it.
 // A match removes a NAME-ACTUAL.png left by an earlier failure.
 ::testing::AssertionResult MatchesGolden(const std::string &name, const std::string &folder = GoldenFolder());
+// The same for a picture written to a file (a script's `snapshot`, made by
+// the program in another process): on a mismatch the picture is copied to
+// NAME-ACTUAL.png beside the golden; MW_UPDATE_GOLDEN=1 copies it to the
+// golden.
+::testing::AssertionResult PictureMatchesGolden(const std::string &picture, const std::string &name,
+                                                const std::string &folder = GoldenFolder());
