@@ -8,6 +8,7 @@
 #include "screens/screens_internal.h"
 #include "toolkit/toolkit.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -32,6 +33,24 @@ constexpr uint8_t kEntryColour = 11;
 constexpr int16_t kNameX = 30;
 constexpr int16_t kScoreEnd = 205;
 constexpr int16_t kDateX = 250;
+// The panels' frames lie this far inside the client area's sides.
+constexpr int kPanelInset = 10;
+
+// The dates' column: at kDateX, or further left when the widest date would
+// otherwise run over the panel's frame ("September 30, 2024" is wider than
+// the room after kDateX).
+int16_t DateColumn(const WindowRecord *window)
+{
+    DR_SetFont(0);
+    int widest = 0;
+    for (int month = 1; month <= 12; month++) {
+        char date[48];
+        std::snprintf(date, sizeof date, " %s 30, 2000 ", kMonthNames[month]);
+        widest = std::max<int>(widest, DR_MeasureString(date));
+    }
+    const int room = window->right - window->left - kPanelInset - 4;
+    return static_cast<int16_t>(std::min<int>(kDateX, room - widest));
+}
 
 void AddLabel(WindowRecord *window, const char *text, int16_t x, int16_t y, uint8_t colour)
 {
@@ -40,7 +59,7 @@ void AddLabel(WindowRecord *window, const char *text, int16_t x, int16_t y, uint
     CT_AddControl(&window->controls, label);
 }
 
-void AddRow(WindowRecord *window, int level, int place, int16_t y)
+void AddRow(WindowRecord *window, int level, int place, int16_t y, int16_t dateX)
 {
     const PlayerStats &entry = highScores.entry[level][place];
     const uint8_t colour = entry.newEntry ? kNewEntryColour : kEntryColour;
@@ -63,7 +82,7 @@ void AddRow(WindowRecord *window, int level, int place, int16_t y)
     if (entry.day != 0 && entry.month >= 1 && entry.month <= 12 && entry.year >= 1992) {
         char date[48];
         std::snprintf(date, sizeof date, "%s %d, %d", kMonthNames[entry.month], entry.day, entry.year);
-        AddLabel(window, date, kDateX, y, colour);
+        AddLabel(window, date, dateX, y, colour);
     }
 }
 
@@ -74,8 +93,8 @@ void PaintHighScores(WindowRecord *)
     DR_SetFont(0);
     const int h = DR_CurrentFont->height;
     for (int level = LEVELS - 1; level >= 0; level--) {
-        const int x1 = WN_CurLeft + 10;
-        const int x2 = WN_CurRight - 10;
+        const int x1 = WN_CurLeft + kPanelInset;
+        const int x2 = WN_CurRight - kPanelInset;
         const int y = WN_CurTop + panelTop[level];
         const int y2 = y + 55;
         // A 1-pixel white frame, opened behind the caption that sits across
@@ -105,12 +124,13 @@ void DoHighScores()
     window->painter = PaintHighScores;
 
     // The panels from the top: Advanced, Intermediate, Beginner.
+    const int16_t dateX = DateColumn(window);
     int16_t y = 4;
     for (int level = LEVELS - 1; level >= 0; level--) {
         panelTop[level] = y;
         y = static_cast<int16_t>(y + 5);
         for (int place = 0; place < HIGH_SCORES_PER_LEVEL; place++) {
-            AddRow(window, level, place, y);
+            AddRow(window, level, place, y, dateX);
             y = static_cast<int16_t>(y + 15);
         }
         y = static_cast<int16_t>(y + 20);

@@ -239,4 +239,143 @@ TEST_F(MainMenu, ScriptedRunFromStartToQuit)
     });
 }
 
+TEST_F(MainMenu, ClosingTheWindowOffersToQuitAsEscDoes)
+{
+    Script s;
+    s.Key("Enter");
+    // Closed while idle: the Quit dialog, with Quit chosen on the bar.
+    s.Add("quit").Add("wait 8").Shot("quit.png");
+    // Closed again while the dialog asks: it goes on asking.
+    s.Add("quit").Add("wait 8").Shot("still-asking.png");
+    s.Key("Esc").Shot("back.png");
+    s.Add("quit").Add("wait 8").Key("Enter");
+    RunResult r = Play(s.Text());
+    ExpectNormalEnd(r);
+    ExpectShots({
+        {"quit.png", "menu_quit.png"},
+        {"still-asking.png", "menu_quit.png"},
+        {"back.png", "menu_main.png"},
+    });
+}
+
+TEST_F(MainMenu, ScriptEndingAnywhereEndsTheProgramNormally)
+{
+    // Nobody is left to answer once the script has run out: whatever is open
+    // closes, and the program ends as after a confirmed Quit.
+    const struct {
+        const char *where;
+        const char *keys;
+    } cases[] = {
+        {"the opening box", ""},
+        {"the main screen", "Enter"},
+        {"the About box", "Enter Alt+I"},
+        {"the bulletin-board box over the About box", "Enter Alt+I Alt+B"},
+        {"a help page", "Enter F1 F1"},
+        {"the high scores", "Enter Alt+H"},
+        {"the Quit dialog", "Enter Esc"},
+        {"a message box", "Enter Alt+N"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.where);
+        Script s;
+        std::string keys = c.keys;
+        for (size_t at = 0; at < keys.size();) {
+            size_t end = keys.find(' ', at);
+            if (end == std::string::npos)
+                end = keys.size();
+            s.Key(keys.substr(at, end - at));
+            at = end + 1;
+        }
+        std::filesystem::remove(dir.file("QUIZ.MWC"));
+        ExpectNormalEnd(Play(s.Text()));
+    }
+}
+
+TEST_F(MainMenu, CatalogueEditionOpensWithTheAboutBox)
+{
+    Resources r = FullResources();
+    r["ISSS"] = "1";
+    Script s;
+    s.Shot("opening.png").Key("Alt+C").Shot("catalogue.png").Key("Enter").Key("Enter");
+    ExpectNormalEnd(Play(s.Text(), r));
+    ExpectShots({
+        {"opening.png", "about_catalogue_edition.png"},
+        {"catalogue.png", "about_catalogue_box.png"},
+    });
+}
+
+TEST_F(MainMenu, AboutBoxWithoutOptionalCredits)
+{
+    // No title, author, cover artist, editor or edition: the plain title, the
+    // publisher credited, no empty lines for the missing credits, and the
+    // shareware edition.
+    Resources r = FullResources();
+    for (const char *name : {"TITL", "DBAT", "CVAR", "DBED", "ISSS"})
+        r.erase(name);
+    Script s;
+    s.Shot("opening.png").Key("Enter").Key("Alt+I").Shot("about.png").Key("Enter");
+    ExpectNormalEnd(Play(s.Text(), r));
+    ExpectShots({
+        {"opening.png", "menu_opening.png"},
+        {"about.png", "about_plain.png"},
+    });
+}
+
+TEST_F(MainMenu, MissingInfoBoxTextsEndTheProgram)
+{
+    const struct {
+        const char *missing;
+        const char *keys;
+        const char *message;
+    } cases[] = {
+        {"SW01", "", "AddRParaToAbout: Couldn't find resource SW01"},
+        {"SW11", "", "AddRStringToAbout: Couldn't find resource SW11"},
+        {"AB21", "Enter Alt+I Alt+B", "AddRParaToAbout: Couldn't find resource AB21"},
+        {"AB24", "Enter Alt+I Alt+B", "AddRStringToAbout: Couldn't find resource AB24"},
+        {"AB12", "Enter Alt+I Alt+H", "AddRParaToAbout: Couldn't find resource AB12"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.missing);
+        Resources r = FullResources();
+        r.erase(c.missing);
+        Script s;
+        std::string keys = c.keys;
+        for (size_t at = 0; at < keys.size();) {
+            size_t end = keys.find(' ', at);
+            if (end == std::string::npos)
+                end = keys.size();
+            s.Key(keys.substr(at, end - at));
+            at = end + 1;
+        }
+        RunResult run = Play(s.Text(), r);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, "\n" + std::string(c.message) + "\n");
+        EXPECT_FALSE(std::filesystem::exists(dir.file("QUIZ.MWC")));
+    }
+}
+
+TEST_F(MainMenu, LongTextsAreCutAndBoxesStayOnTheScreen)
+{
+    std::string words;
+    for (int i = 0; words.size() < 6000; i++)
+        words += "word" + std::to_string(i) + " ";
+    Resources r = FullResources();
+    r["DBNM"] = "Tom & Jerry's \x01 Big Quiz ";
+    while (r["DBNM"].size() < 300)
+        r["DBNM"] += "& more ";
+    r["TITL"] = " - " + std::string(200, 'T');
+    r["DBAT"] = std::string(500, 'A');
+    r["SW01"] = words;                  // far taller than the screen: cut
+    r["AB21"] = words.substr(0, 960);   // taller than its place: moved up
+    Script s;
+    s.Shot("shareware.png").Key("Enter").Key("Alt+I").Shot("about.png");
+    s.Key("Alt+B").Shot("bbs.png").Key("Enter").Key("Enter");
+    ExpectNormalEnd(Play(s.Text(), r));
+    ExpectShots({
+        {"shareware.png", "box_long_shareware.png"},
+        {"about.png", "box_long_about.png"},
+        {"bbs.png", "box_long_bbs.png"},
+    });
+}
+
 }  // namespace

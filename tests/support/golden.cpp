@@ -38,9 +38,6 @@ std::string GoldenFolder()
     return MW_TESTDATA;
 }
 
-namespace {
-
-// Reads a 640 x 350 picture as one 0xAARRGGBB word per pixel.
 bool ReadPicture(const std::string &path, std::vector<uint32_t> &pixels)
 {
     png_image image = {};
@@ -54,6 +51,8 @@ bool ReadPicture(const std::string &path, std::vector<uint32_t> &pixels)
     png_image_free(&image);
     return read;
 }
+
+namespace {
 
 bool CopyFile(const std::string &from, const std::string &to)
 {

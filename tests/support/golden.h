@@ -3,7 +3,9 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 // The folder of the golden pictures (tests/data of the source tree).
 std::string GoldenFolder();
@@ -24,3 +26,6 @@ std::string GoldenFolder();
 // golden.
 ::testing::AssertionResult PictureMatchesGolden(const std::string &picture, const std::string &name,
                                                 const std::string &folder = GoldenFolder());
+// Reads a 640 x 350 PNG picture as one 0xAARRGGBB word per pixel, row by
+// row; false when it cannot be read or has another size.
+bool ReadPicture(const std::string &path, std::vector<uint32_t> &pixels);
