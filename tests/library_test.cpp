@@ -4,6 +4,7 @@
 #include "platform/pc.h"
 #include "system/lb.h"
 
+#include <cstdint>
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -176,6 +177,27 @@ TEST(Memory, BudgetAndFailures)
     LB_Free(c);
     EXPECT_EQ(LB_FreeMemory(), 1000u);
     EXPECT_EQ(LB_BlockCount(), 0u);
+    LB_SetMemoryBudget(LB_DEFAULT_MEMORY);
+}
+
+TEST(Memory, RecordsAreChargedAtTheirSizeOnThePC)
+{
+    LB_FreeAll();
+    LB_SetMemoryBudget(1000);
+    // Ten 8-byte pointers here, ten 4-byte far pointers there: 40 bytes,
+    // rounded up to 48, plus the header.
+    auto *table = static_cast<uint64_t *>(LB_CallocRecords(10, sizeof(uint64_t), LB_FAR_POINTER));
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(LB_FreeMemory(), 1000u - 64u);
+    for (int i = 0; i < 10; i++)
+        EXPECT_EQ(table[i], 0u);
+    table[9] = ~0ull;  // the whole of the host's records is there
+    EXPECT_EQ(LB_HeapWalk(), 0);
+    EXPECT_EQ(LB_CallocRecords(0, 8, 4), nullptr);
+    EXPECT_EQ(LB_CallocRecords(SIZE_MAX / 4, 8, 4), nullptr);
+    EXPECT_EQ(LB_CallocRecords(300, 8, 4), nullptr);  // 1200 bytes there: more than the budget
+    LB_Free(table);
+    EXPECT_EQ(LB_FreeMemory(), 1000u);
     LB_SetMemoryBudget(LB_DEFAULT_MEMORY);
 }
 
