@@ -113,8 +113,23 @@ TEST_F(Library, ExitScreenLayout)
     EXPECT_EQ(attr(1, 5), 0x3F);
     EXPECT_EQ(attr(77, 19), 0x3F);
     EXPECT_EQ(attr(0, 10), 0x0F);
-    EXPECT_EQ(attr(78, 10), 0x01);  // shadow
-    EXPECT_EQ(attr(40, 20), 0x01);
+    // The shadows, in blue and cyan half blocks: for each panel the right
+    // column's first cell, its other cells, and the row under the panel at
+    // its first column, in the middle and at the corner.
+    auto cell = [&](int col, int row) { return s[7 + (row * 80 + col) * 2] << 8 | attr(col, row); };
+    struct Shadow {
+        int left, top, right, bottom;
+    } panels[] = {{27, 0, 53, 2}, {1, 5, 77, 19}};
+    for (const Shadow &p : panels) {
+        EXPECT_EQ(cell(p.right + 1, p.top), 0xDC01) << p.top;      // blue in the lower half
+        EXPECT_EQ(cell(p.right + 1, p.top + 1), 0x201F) << p.top;  // blue
+        EXPECT_EQ(cell(p.right + 1, p.bottom), 0x201F) << p.top;
+        EXPECT_EQ(cell(p.left, p.bottom + 1), 0xDF03) << p.top;    // cyan over black
+        EXPECT_EQ(cell(p.left + 1, p.bottom + 1), 0xDF13) << p.top;  // cyan over blue
+        EXPECT_EQ(cell(p.right, p.bottom + 1), 0xDF13) << p.top;
+        EXPECT_EQ(cell(p.right + 1, p.bottom + 1), 0x201F) << p.top;
+        EXPECT_EQ(cell(p.right + 2, p.top + 1), 0x2000 | (p.top == 0 ? 0x07 : 0x0F)) << p.top;  // beyond it
+    }
 }
 
 TEST_F(Library, MemoryShortfallInK)
