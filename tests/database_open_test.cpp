@@ -222,7 +222,7 @@ TEST(DatabaseProgram, BrokenDatabaseEndsTheProgram)
 {
     MwdBuilder tooMany = OneQuestion();
     for (int s = 0; s < 31; s++)
-        tooMany.AddSubject("S" + std::to_string(s), {0});
+        tooMany.AddSubject(Numbered("S", s), {0});
     MwdLayout at;
     std::vector<uint8_t> badLink = OneQuestion().Build(&at);
     MwdSet32(badLink, at.subjects, 0);
