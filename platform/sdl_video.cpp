@@ -38,6 +38,7 @@ Uint64 titleUntil = 0;    // a message in the title bar until then
 unsigned long framesPresented = 0;
 SDL_Scancode swallowedKey = SDL_SCANCODE_UNKNOWN;
 SDL_Rect windowed = {0, 0, 0, 0};  // the window's place and size before fullscreen
+bool selfSized = false;            // fullscreen was made by sizing the window (no window manager)
 
 // Why no screen could be had, for the message the program ends with: the
 // screens the environment names could not be opened (with the system's
@@ -143,30 +144,46 @@ void Render(bool present = true)
         SDL_RenderPresent(renderer);
 }
 
-// Fullscreen on and off. A window manager carries out the request; without
-// one nobody does, yet SDL takes the window for as large as the screen (and,
-// coming back, does not give the real size back). So the window is made as
-// large as the screen itself before going fullscreen, and given its own size
-// and place again after: its real size and the size the picture is laid out
-// for stay the same with a window manager or without.
+// Whether a window manager frames the window: it then carries out the
+// fullscreen request and gives the window back its size and place after.
+// Without one nobody does, yet SDL takes the window for as large as the
+// screen, and coming back keeps that size, so the picture would be laid out
+// for a window the X server does not have. (Where the frame cannot be asked
+// for, as under Wayland, the compositor is in charge.)
+bool FramedByWindowManager()
+{
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0)
+        return true;
+    return top || left || bottom || right;
+}
+
+// Fullscreen on and off. With no window manager the window is made as large
+// as the screen itself before going fullscreen, and given its own size and
+// place again after, so that its real size and the size the picture is laid
+// out for stay the same.
 void ToggleFullscreen()
 {
     bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     if (!full) {
-        SDL_GetWindowPosition(window, &windowed.x, &windowed.y);
-        SDL_GetWindowSize(window, &windowed.w, &windowed.h);
+        selfSized = !FramedByWindowManager();
         SDL_Rect screen;
-        if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window), 0), &screen) == 0) {
+        if (selfSized && SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window), 0), &screen) == 0) {
+            SDL_GetWindowPosition(window, &windowed.x, &windowed.y);
+            SDL_GetWindowSize(window, &windowed.w, &windowed.h);
             SDL_SetWindowPosition(window, screen.x, screen.y);
             SDL_SetWindowSize(window, screen.w, screen.h);
+        } else {
+            selfSized = false;
         }
         SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
     } else {
         SDL_SetWindowFullscreen(window, 0);
-        if (windowed.w > 0 && windowed.h > 0) {
+        if (selfSized) {
             SDL_SetWindowSize(window, windowed.w, windowed.h);
             SDL_SetWindowPosition(window, windowed.x, windowed.y);
         }
+        selfSized = false;
     }
     mustRender = true;
 }
