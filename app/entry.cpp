@@ -5,6 +5,8 @@
 #include "database/database.h"
 #include "game/game.h"
 #include "graphics/graphics.h"
+#include "input/events.h"
+#include "input/timer.h"
 #include "platform/pc.h"
 #include "screens/screens.h"
 #include "system/lb.h"
@@ -14,8 +16,9 @@
 #include <cstring>
 #include <strings.h>
 
-char databaseName[256];
-uint8_t switchOn[SW_COUNT];
+const LB_Routine MW_Managers[] = {
+    DR_Startup, EV_Startup, SN_Startup, MN_Startup, CT_Startup, WN_Startup, DB_Startup, nullptr,
+};
 
 // Kept in the program so that its version and build can be found in the binary.
 extern const char kSignature[];
@@ -107,6 +110,7 @@ void MW_Main(int argc, char **argv)
     if (!databaseName[0])
         FindDatabase();
 
+    LB_SetManagers(MW_Managers);
     LB_Startup();
     DB_OpenDatabase(databaseName);
     ReadIcons();

@@ -1,25 +1,14 @@
-// The program's entry: command line, database name and switches.
+// The program's entry: the command line into the database name and the
+// switches (both kept in system/lb.h, where every layer reads them), and the
+// order in which the managers start.
 #pragma once
 
-#include <cstdint>
+#include "system/lb.h"
 
-enum SwitchIndex {
-    SW_GRAPHICS = 0,      // skip the EGA/VGA adapter check
-    SW_NOMOUSE = 1,       // run without a mouse
-    SW_POLLMOUSE = 2,     // poll the mouse instead of an event handler
-    SW_POLLKEYBOARD = 3,  // poll the keyboard instead of the keyboard interrupt
-    SW_HEAP = 4,          // heap checks on every event fetch
-    SW_SCREENSHOTS = 5,   // 80-byte display lines instead of 84
-    SW_COUNT = 6,
-};
-
-extern char databaseName[256];
-extern uint8_t switchOn[SW_COUNT];
-
-#define MW_VERSION_TEXT "Mindwick v1.0.8"
-// The two authors credited on the banner line and in the About box.
-#define MW_PROGRAMMER "Nell Harrow"
-#define MW_COAUTHOR "Owen Pryce"
+// The managers' start-up routines in the order LB_Startup runs them: display,
+// input, timer and sound, menus, controls, windows, database. Ends with null.
+// Whatever starts the library hands it this list first (LB_SetManagers).
+extern const LB_Routine MW_Managers[];
 
 void ParseCommandLine(int argc, char **argv);
 void ParseSwitch(const char *text);

@@ -261,12 +261,21 @@ uint16_t DB_IndexQci(int number)
 // ---------------------------------------------------------------------------
 // The manager
 
-void DB_Startup() {}
+void DB_Startup()
+{
+    LB_RegisterShutdown(DB_Shutdown);
+}
+
 void DB_Shutdown() {}
 
 void DB_CloseDatabase()
 {
     DropDatabase(true);
+}
+
+void DBL_Reset()
+{
+    DropDatabase(false);
 }
 
 void DB_OpenDatabase(const char *name)

@@ -35,6 +35,10 @@ uint16_t DBL_IndexRead16();
 void DBL_DropIndexes(bool release);
 void DBL_DropCache(bool release);
 
+// Back to no database open, for the tests' power-on reset: the streams closed
+// and every table forgotten, not freed (the heap is wiped after it).
+void DBL_Reset();
+
 inline uint16_t DBL_Get16(const uint8_t *p)
 {
     return static_cast<uint16_t>(p[0] | p[1] << 8);

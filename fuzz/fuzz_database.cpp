@@ -18,18 +18,18 @@
 namespace {
 
 std::string databaseDir;   // a temporary folder holding the database
-std::string databaseName;  // the temporary file, without ".MWD"
+std::string fuzzDatabase;  // the temporary file, without ".MWD"
 char messageBuffer[4096];   // the program's fatal messages land here
 
 void RemoveFiles()
 {
-    std::remove((databaseName + ".MWD").c_str());
+    std::remove((fuzzDatabase + ".MWD").c_str());
     rmdir(databaseDir.c_str());
 }
 
 void Setup()
 {
-    if (!databaseName.empty())
+    if (!fuzzDatabase.empty())
         return;
     char pattern[] = "/dev/shm/mwfuzz.XXXXXX";
     char fallback[] = "/tmp/mwfuzz.XXXXXX";
@@ -39,7 +39,7 @@ void Setup()
     if (!dir)
         std::abort();
     databaseDir = dir;
-    databaseName = databaseDir + "/FUZZ";
+    fuzzDatabase = databaseDir + "/FUZZ";
     std::atexit(RemoveFiles);
     PC_Startup();
     PC_SetExitHook(PC_ThrowOnExit);
@@ -98,7 +98,7 @@ Run ReadEverything(bool cache, uint32_t budget, bool resources)
     ResetAll();
     LB_SetMemoryBudget(budget);
     try {
-        DB_OpenDatabase(databaseName.c_str());
+        DB_OpenDatabase(fuzzDatabase.c_str());
     } catch (const PC_ExitRequest &) {
         run.outcomes.push_back("open: " + TakeMessage());
         ResetAll();
@@ -146,7 +146,7 @@ Run ReadEverything(bool cache, uint32_t budget, bool resources)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     Setup();
-    std::string file = databaseName + ".MWD";
+    std::string file = fuzzDatabase + ".MWD";
     FILE *out = std::fopen(file.c_str(), "wb");
     if (!out)
         std::abort();

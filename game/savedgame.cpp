@@ -2,7 +2,6 @@
 // the game state, the question markers and the four players.
 #include "game/game.h"
 
-#include "app/entry.h"
 #include "platform/pc.h"
 #include "system/lb.h"
 #include "toolkit/toolkit.h"

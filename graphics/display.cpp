@@ -1,8 +1,7 @@
 // Display start-up and shut-down, the layout of display memory, and the
 // identification of the display adapter.
-#include "app/entry.h"
 #include "graphics/graphics.h"
-#include "input/events.h"
+#include "graphics/graphics_internal.h"
 #include "platform/ega.h"
 #include "platform/pc.h"
 #include "system/lb.h"
@@ -249,10 +248,13 @@ void DR_Startup()
         LB_Quit("Sorry, no window could be opened for the display.");
     }
     DR_SetPointerShape(0);
-    if (!EV_MousePresent)
+    // The pointer starts hidden; the input manager shows it when it finds a
+    // mouse (in the start-up order it has not looked yet).
+    if (!DRL_MouseKnown())
         DR_PointerHideCount++;
     DR_Started = true;
     DR_Busy = 0;
+    LB_RegisterShutdown(DR_Shutdown);
 }
 
 void DR_Shutdown()

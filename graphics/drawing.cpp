@@ -3,7 +3,7 @@
 // mouse pointer, which lives on the visible page with the background under
 // it kept in the save area.
 #include "graphics/graphics.h"
-#include "input/events.h"
+#include "graphics/graphics_internal.h"
 #include "platform/ega.h"
 #include "platform/pc.h"
 #include "system/lb.h"
@@ -45,6 +45,16 @@ struct PointerState {
     uint8_t xorMasks[8][16][3];
 };
 PointerState pointer;
+
+// The input manager's mouse poll (DR_SetMouseHook).
+DR_MousePoll mousePoll = nullptr;
+bool mouseKnown = false;
+
+void PollMouse()
+{
+    if (mousePoll)
+        mousePoll();
+}
 
 uint16_t PageOffset(uint16_t segment)
 {
@@ -248,7 +258,7 @@ void DR_DrawImage(const PlanarImage *image, uint16_t x, uint16_t y)
             VD_CopyPlanes(data + 80 * 35 * k, RowAddress(DR_DrawPage, static_cast<uint16_t>(35 * k)),
                           static_cast<uint16_t>(DR_LineBytes - 80), 80 * 315, 80, 35);
             DR_Busy--;
-            EV_PollMouse();
+            PollMouse();
         }
         return;
     }
@@ -311,7 +321,7 @@ void DR_UpdateScreen()
         DR_Busy--;
     }
     DR_DirtyCount = 0;
-    EV_PollMouse();
+    PollMouse();
 }
 
 void DR_UpdateWholeScreen()
@@ -324,7 +334,7 @@ void DR_UpdateWholeScreen()
         VD_LatchCopy(static_cast<uint16_t>(PageOffset(DR_DrawPage) + at),
                      static_cast<uint16_t>(PageOffset(DR_VisiblePage) + at), 0, 0, DR_LineBytes, 35);
         DR_Busy--;
-        EV_PollMouse();
+        PollMouse();
     }
     DR_DirtyCount = 0;
 }
@@ -404,9 +414,22 @@ bool DR_PointerDrawnAt(int *x, int *y)
     return pointer.drawn;
 }
 
+void DR_SetMouseHook(DR_MousePoll poll, bool mousePresent)
+{
+    mousePoll = poll;
+    mouseKnown = poll && mousePresent;
+}
+
+bool DRL_MouseKnown()
+{
+    return mouseKnown;
+}
+
 void DRL_ResetDrawing()
 {
     DR_DirtyCount = 0;
     DR_PointerHideCount = 0;
     pointer = PointerState{};
+    mousePoll = nullptr;
+    mouseKnown = false;
 }

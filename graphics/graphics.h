@@ -93,6 +93,16 @@ void DR_SetPointerShape(int shape);  // 0 the arrow, 1 nothing
 // Where the pointer is drawn now (tests): false when it is not on the screen.
 bool DR_PointerDrawnAt(int *x, int *y);
 
+// The one loop between the display and the input manager: the screen updates
+// poll the mouse between strips, so that the pointer keeps up with it during a
+// long copy, and the mouse moves the pointer (DR_MovePointer). The input
+// manager sits above the display, so it installs its poll (EV_PollMouse) here
+// at EV_Startup, saying whether it found a mouse, and removes it at
+// EV_Shutdown. Without a poll the updates poll nothing; DR_Startup leaves the
+// pointer hidden unless a mouse is already known.
+using DR_MousePoll = void (*)();
+void DR_SetMouseHook(DR_MousePoll poll, bool mousePresent);
+
 // Low-level operations on the adapter. Addresses are offsets into the
 // display memory at A000h; the drawing page's offsets are 16 * (segment -
 // A000h) bytes on from the visible page's.

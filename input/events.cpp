@@ -4,12 +4,10 @@
 // driver's event handler (or polled); all become event records in one queue.
 #include "input/events.h"
 
-#include "app/entry.h"
 #include "graphics/graphics.h"
 #include "input/timer.h"
 #include "platform/pc.h"
 #include "system/lb.h"
-#include "toolkit/toolkit.h"
 
 #include <cctype>
 #include <cstring>
@@ -31,6 +29,7 @@ bool pollKeyboard = false;
 uint16_t lastButtons = 0;
 int16_t lastX = 0, lastY = 0;
 EV_EventHook eventHook = nullptr;
+EV_IdleRoutine idleHook = nullptr;
 PC_InterruptHandler oldKeyboardVector = nullptr;
 
 // Key names by scan code; "?" for a key without a name.
@@ -140,8 +139,8 @@ EventRecord *Fetch(uint8_t mask, bool mayWait)
     LB_HeapCheck();
     if (eventHook)
         eventHook(&current);
-    if (current.kind == EV_NONE)
-        MN_UpdateStatusClock();
+    if (current.kind == EV_NONE && idleHook)
+        idleHook();
     PC_RestoreInterrupts(callerEnabled);
     return &current;
 }
@@ -170,9 +169,11 @@ void EV_Startup()
                                EV_MouseHandler);
         EV_MousePresent = true;
     }
+    DR_SetMouseHook(EV_PollMouse, EV_MousePresent);
     if (EV_MousePresent)
         DR_ShowPointer();
     started = true;
+    LB_RegisterShutdown(EV_Shutdown);
 }
 
 void EV_Shutdown()
@@ -182,6 +183,7 @@ void EV_Shutdown()
     PC_SetVector(PC_INT_KEYBOARD, oldKeyboardVector);
     if (EV_MousePresent)
         PC_MouseReset(nullptr);
+    DR_SetMouseHook(nullptr, false);
     started = false;
 }
 
@@ -281,12 +283,23 @@ EventRecord *EV_WaitEvent(EV_IdleRoutine idle)
         EventRecord *e = EV_GetEvent(EV_PRESS | EV_RELEASE | EV_KEY);
         if (e->kind == EV_KEY || e->kind == EV_RELEASE)
             return e;
+        // A quit request (the program's window closed, or the end of an input
+        // script) answers too; it stays pending for the main loop to take.
+        if (PC_QuitPending()) {
+            e->kind = EV_NONE;
+            return e;
+        }
     }
 }
 
 void EV_SetEventHook(EV_EventHook hook)
 {
     eventHook = hook;
+}
+
+void EV_SetIdleHook(EV_IdleRoutine routine)
+{
+    idleHook = routine;
 }
 
 uint8_t EV_ScanCodeOfChar(char ch)
@@ -312,6 +325,7 @@ void EVL_Reset()
     lastButtons = 0;
     lastX = lastY = 0;
     eventHook = nullptr;
+    idleHook = nullptr;
     oldKeyboardVector = nullptr;
     EV_MousePresent = false;
     EV_MouseX = EV_MouseY = 0;

@@ -64,13 +64,18 @@ EventRecord *EV_GetEvent(uint8_t mask);
 // Fetches with `mask` until nothing of it is left.
 void EV_FlushEvents(uint8_t mask);
 // Drops pending input, then waits for a key or a button release (presses are
-// ignored), calling `idle` (when not null) between fetches.
+// ignored), calling `idle` (when not null) between fetches. A pending quit
+// request (PC_QuitPending) ends the wait too, with an event of kind EV_NONE;
+// the request stays pending.
 EventRecord *EV_WaitEvent(EV_IdleRoutine idle);
 // Appends a copy of `event`, stamped with the current tick; a full queue
 // drops its oldest event.
 void EV_PostEvent(const EventRecord *event);
 // `hook` sees (and may change) every fetched event; null removes it.
 void EV_SetEventHook(EV_EventHook hook);
+// `routine` runs after every fetch that finds no event (the status line
+// installs its clock update here at MN_Startup); null removes it.
+void EV_SetIdleHook(EV_IdleRoutine routine);
 // Polls the mouse (with the "pollmouse" switch), refreshes EV_MouseX,
 // EV_MouseY and EV_MouseButtons and moves the pointer there.
 void EV_PollMouse();

@@ -4,6 +4,7 @@
 #include "input/timer.h"
 
 #include "platform/pc.h"
+#include "system/lb.h"
 
 volatile uint32_t SN_Ticks = 0;
 
@@ -66,6 +67,7 @@ void SN_Startup()
     oldTimerVector = PC_GetVector(PC_INT_TIMER);
     PC_SetVector(PC_INT_TIMER, SN_TimerInterrupt);
     started = true;
+    LB_RegisterShutdown(SN_Shutdown);
 }
 
 void SN_Shutdown()

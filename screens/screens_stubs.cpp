@@ -3,7 +3,6 @@
 // come; any key, a click or closing the window ends the program normally.
 #include "screens/screens.h"
 
-#include "app/entry.h"
 #include "database/database.h"
 #include "graphics/graphics.h"
 #include "input/events.h"
@@ -40,12 +39,12 @@ void RunMainMenu()
     DR_UpdateWholeScreen();
     LB_Free(name);
 
-    EV_FlushEvents(0x0F);
+    EV_FlushEvents(EV_ALL);
     for (;;) {
         if (PC_TakeQuitRequest())
             return;
-        const EventRecord *e = EV_GetEvent(0x06);
-        if (e->kind != 0)
+        const EventRecord *e = EV_GetEvent(EV_RELEASE | EV_KEY);
+        if (e->kind != EV_NONE)
             return;
     }
 }

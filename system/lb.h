@@ -1,9 +1,32 @@
-// Library base: memory, chance, start-up and shut-down of the managers, and
-// the one way out of the program (LB_Quit).
+// Library base: the start-up values every layer reads, memory, chance,
+// start-up and shut-down of the managers, and the one way out of the program
+// (LB_Quit).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+
+// ---------------------------------------------------------------------------
+// Start-up values. The entry fills them from the command line before
+// LB_Startup; the managers read them as they start.
+
+enum SwitchIndex {
+    SW_GRAPHICS = 0,      // skip the EGA/VGA adapter check
+    SW_NOMOUSE = 1,       // run without a mouse
+    SW_POLLMOUSE = 2,     // poll the mouse instead of an event handler
+    SW_POLLKEYBOARD = 3,  // poll the keyboard instead of the keyboard interrupt
+    SW_HEAP = 4,          // heap checks on every event fetch
+    SW_SCREENSHOTS = 5,   // 80-byte display lines instead of 84
+    SW_COUNT = 6,
+};
+
+extern char databaseName[256];       // the database's name without ".MWD"
+extern uint8_t switchOn[SW_COUNT];   // 1 for each switch given
+
+#define MW_VERSION_TEXT "Mindwick v1.0.8"
+// The two authors credited on the banner line and in the About box.
+#define MW_PROGRAMMER "Nell Harrow"
+#define MW_COAUTHOR "Owen Pryce"
 
 // ---------------------------------------------------------------------------
 // Memory. The program's own records come from a modelled heap with a fixed
@@ -65,8 +88,26 @@ extern void *LB_EmergencyReserve;
 extern uint8_t LB_NullGuardArea[32];
 extern uint8_t LB_NullGuard[32];
 
+// LB_Startup checks the memory, installs the Ctrl-Break handler, seeds the
+// generator and starts the managers; LB_Shutdown stops them in the reverse
+// order. Every manager's stop is guarded by its own started flag, so a second
+// LB_Shutdown does nothing harmful.
 void LB_Startup();
 void LB_Shutdown();
+
+// The managers. The library base sits under all of them and names none: the
+// program's entry hands it their start-up routines, in the order LB_Startup
+// runs them (MW_Managers in app/entry.h: display, input, timer and sound,
+// menus, controls, windows, database), and each manager registers its
+// shut-down when it has started, so that LB_Shutdown stops them in exactly
+// the reverse order.
+using LB_Routine = void (*)();
+enum { LB_MAX_MANAGERS = 16 };
+// `startups` ends with a null entry and must outlive the run; null starts none.
+void LB_SetManagers(const LB_Routine *startups);
+// Called by a manager's start-up once it runs. A routine registered already
+// is not added twice; more than LB_MAX_MANAGERS is fatal.
+void LB_RegisterShutdown(LB_Routine shutdown);
 [[noreturn]] void LB_Quit(const char *format, ...) __attribute__((format(printf, 1, 2)));
 void LB_HeapCheck();
 int LB_CtrlBreak();
@@ -75,6 +116,3 @@ int LB_CtrlBreak();
 // length 4000) and the 80 x 25 cells of character and attribute.
 enum { LB_EXIT_SCREEN_HEADER = 7 };
 const uint8_t *LB_ExitScreen();
-
-// Called during LB_Shutdown before the managers stop (tests only).
-extern void (*LBL_ShutdownTestHook)();

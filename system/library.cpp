@@ -1,13 +1,9 @@
-// Library start-up and shut-down, fatal errors and the heap check.
+// Library start-up and shut-down, fatal errors and the heap check, and the
+// start-up values the entry fills in.
 #include "system/lb.h"
 
-#include "app/entry.h"
-#include "database/database.h"
-#include "graphics/graphics.h"
-#include "input/events.h"
-#include "input/timer.h"
 #include "platform/pc.h"
-#include "toolkit/toolkit.h"
+#include "system/lb_internal.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -21,10 +17,17 @@ void *LB_EmergencyReserve = nullptr;
 uint8_t LB_NullGuardArea[32] = "Mindwick null pointer guard....";
 uint8_t LB_NullGuard[32];
 void (*LBL_ShutdownTestHook)() = nullptr;
+char databaseName[256];
+uint8_t switchOn[SW_COUNT];
 
 namespace {
 
 constexpr long kMemoryNeeded = 340000;
+
+const LB_Routine *managerStartups = nullptr;
+// The shut-downs of the managers that have started, in the order they started.
+LB_Routine shutdowns[LB_MAX_MANAGERS];
+int shutdownCount = 0;
 
 // The seed: the time of day in seconds, truncated to 16 bits, unless a test
 // fixes it with MW_SEED.
@@ -66,13 +69,8 @@ void LB_Startup()
 
     LB_Srand(StartSeed());
 
-    DR_Startup();
-    EV_Startup();
-    SN_Startup();
-    MN_Startup();
-    CT_Startup();
-    WN_Startup();
-    DB_Startup();
+    for (const LB_Routine *start = managerStartups; start && *start; start++)
+        (*start)();
     LB_Started = true;
 }
 
@@ -81,13 +79,38 @@ void LB_Shutdown()
     LB_Started = false;
     if (LBL_ShutdownTestHook)
         LBL_ShutdownTestHook();
-    DB_Shutdown();
-    WN_Shutdown();
-    CT_Shutdown();
-    MN_Shutdown();
-    SN_Shutdown();
-    EV_Shutdown();
-    DR_Shutdown();
+    // Each one leaves the list before it runs, so that a fatal error inside a
+    // shut-down, which shuts down again, goes on with the ones still up.
+    while (shutdownCount > 0)
+        shutdowns[--shutdownCount]();
+}
+
+void LB_SetManagers(const LB_Routine *startups)
+{
+    managerStartups = startups;
+}
+
+void LB_RegisterShutdown(LB_Routine shutdown)
+{
+    for (int i = 0; i < shutdownCount; i++)
+        if (shutdowns[i] == shutdown)
+            return;
+    if (shutdownCount == LB_MAX_MANAGERS)
+        LB_Quit("LB_RegisterShutdown: Too many managers");
+    shutdowns[shutdownCount++] = shutdown;
+}
+
+void LBL_Reset()
+{
+    LB_Started = false;
+    LB_Quitting = false;
+    LB_InCriticalError = false;
+    LB_EmergencyReserve = nullptr;
+    LBL_ShutdownTestHook = nullptr;
+    managerStartups = nullptr;
+    shutdownCount = 0;
+    std::memset(databaseName, 0, sizeof databaseName);
+    std::memset(switchOn, 0, sizeof switchOn);
 }
 
 void LB_Quit(const char *format, ...)

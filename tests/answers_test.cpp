@@ -22,11 +22,11 @@ std::string Normal(const std::string &text, size_t size = NORMAL_BUFFER)
 
 // Runs with the current folder set to a fresh one holding ADVELIM.TXT (when
 // `words` is given) and no installed data folder.
-class WordList : public ::testing::Test {
+class WordList : public PowerOnTest {
 protected:
     void SetUp() override
     {
-        ResetGameData();
+        PowerOnReset();
         char here[4096];
         ASSERT_NE(getcwd(here, sizeof here), nullptr);
         home = here;
@@ -36,8 +36,7 @@ protected:
     void TearDown() override
     {
         EXPECT_EQ(chdir(home.c_str()), 0);
-        unsetenv("MW_DATADIR");
-        ResetGameData();
+        PowerOnReset();
     }
     std::vector<std::string> Entries() const
     {

@@ -130,21 +130,8 @@ std::vector<std::string> CommentNames(const BuiltSet &set, const std::string &in
     return names;
 }
 
-class QuestionSet : public ::testing::Test {
+class QuestionSet : public PowerOnTest {
 protected:
-    void SetUp() override
-    {
-        PC_Startup();
-        ResetGameData();
-        LB_FreeAll();
-        LB_SetMemoryBudget(LB_DEFAULT_MEMORY);
-    }
-    void TearDown() override
-    {
-        DB_CloseDatabase();
-        ResetGameData();
-        LB_FreeAll();
-    }
     // The shipped word list, as the game loads it.
     static void LoadWordList()
     {

@@ -1,35 +1,22 @@
 // The database tests' fixture: a temporary folder to write databases into,
-// the program's exit turned into an exception, and the module reset around
-// every test.
+// and the machine at power-on around every test (the program's exit turned
+// into an exception).
 #pragma once
 
 #include "database/database.h"
 #include "platform/pc.h"
 #include "system/lb.h"
 #include "tests/support/db_builder.h"
+#include "tests/support/power_on.h"
 #include "tests/support/support.h"
+#include "toolkit/toolkit_internal.h"
 
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
-class DatabaseTest : public ::testing::Test {
+class DatabaseTest : public PowerOnTest {
 protected:
-    void SetUp() override
-    {
-        PC_Startup();
-        PC_SetExitHook(PC_ThrowOnExit);
-        LB_FreeAll();
-        LB_SetMemoryBudget(LB_DEFAULT_MEMORY);
-        LB_Quitting = false;
-    }
-    void TearDown() override
-    {
-        DB_CloseDatabase();
-        LB_FreeAll();
-        LB_Quitting = false;
-        PC_SetExitHook(nullptr);
-    }
 
     std::string Name() const { return dir.file("QUIZ"); }
     void Open(const std::vector<uint8_t> &bytes)
@@ -51,6 +38,9 @@ protected:
         }
         std::string err = ::testing::internal::GetCapturedStderr();
         LB_Quitting = false;
+        // A fatal end leaves the opening's status text and window behind.
+        WNL_Reset();
+        MNL_Reset();
         if (code == 0)
             return err;
         EXPECT_EQ(code, 1);

@@ -1,14 +1,14 @@
-// Shared by the display tests: a fresh adapter and display manager for every
-// test, pixels read back from the planes, and fonts built in memory (fatal
-// ends are caught with FatalMessage of tests/game_support.h).
+// Shared by the display tests: a machine at power-on for every test, pixels
+// read back from the planes, and fonts built in memory (fatal ends are caught
+// with FatalMessage of tests/game_support.h).
 #pragma once
 
-#include "app/entry.h"
 #include "graphics/graphics.h"
 #include "platform/ega.h"
 #include "platform/pc.h"
 #include "system/lb.h"
 #include "tests/game_support.h"  // FatalMessage
+#include "tests/support/power_on.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -18,24 +18,7 @@
 
 #include <gtest/gtest.h>
 
-inline void ResetDisplay()
-{
-    PC_SetExitHook(PC_ThrowOnExit);
-    PC_Startup();
-    DRL_Reset();
-    EGA_Reset();
-    LB_FreeAll();
-    LB_Quitting = false;
-    LB_Started = false;
-    std::memset(switchOn, 0, sizeof switchOn);
-    setenv("MW_DATADIR", MW_BUILD_DATA, 1);
-}
-
-class DisplayTest : public ::testing::Test {
-protected:
-    void SetUp() override { ResetDisplay(); }
-    void TearDown() override { ResetDisplay(); }
-};
+using DisplayTest = PowerOnTest;
 
 // The colour of pixel (x, y) of the page at `segment`.
 inline int PagePixel(uint16_t segment, int x, int y)

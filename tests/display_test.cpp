@@ -137,7 +137,7 @@ TEST_F(DisplayTest, OnlyEgaAndVgaAreAccepted)
         {Crtcs(false, true, false, 0, 7), false, refused, false},
     };
     for (const Case &c : cases) {
-        ResetDisplay();
+        PowerOnReset();
         EGA_SetMachineModel(&c.model);
         switchOn[SW_GRAPHICS] = c.graphicsSwitch;
         if (c.fatal) {
@@ -163,7 +163,7 @@ TEST_F(DisplayTest, PageLayoutFollowsTheLineWidth)
     };
     const Case cases[] = {{false, 84, 0xA740, 0xAE80, 42}, {true, 80, 0xA6F0, 0xADE0, 40}};
     for (const Case &c : cases) {
-        ResetDisplay();
+        PowerOnReset();
         switchOn[SW_SCREENSHOTS] = c.screenshots;
         DR_Startup();
         EXPECT_EQ(DR_LineBytes, c.line);
@@ -258,7 +258,7 @@ TEST_F(DisplayTest, ScreenshotsTakeTheNextFreeName)
 TEST_F(DisplayTest, TestPictureOnBothWritePathsAndLineWidths)
 {
     for (int variant = 0; variant < 3; variant++) {
-        ResetDisplay();
+        PowerOnReset();
         switchOn[SW_GRAPHICS] = variant == 1;      // EGA text path
         switchOn[SW_SCREENSHOTS] = variant == 2;   // 80-byte lines
         DR_Startup();

@@ -65,7 +65,7 @@ TEST_F(Drawing, InvalidRectanglesAreFatal)
 {
     const uint16_t cases[][4] = {{5, 5, 5, 6}, {5, 5, 6, 5}, {6, 5, 5, 6}, {0xFFFF, 0, 5, 5}};
     for (const auto &r : cases) {
-        ResetDisplay();
+        PowerOnReset();
         DR_Startup();
         EXPECT_EQ(FatalMessage([&] { DR_Rect(1, r[0], r[1], r[2], r[3]); }), "DR_Rect: Invalid rectangle");
     }
@@ -98,7 +98,7 @@ TEST_F(Drawing, FramesAreFourBarsInside)
 TEST_F(Drawing, DirtyListCopiesUpTo31RectanglesThenTheWholePage)
 {
     for (int count : {31, 32, 40}) {
-        ResetDisplay();
+        PowerOnReset();
         DR_Startup();
         // Text is not marked dirty by itself: only a whole-page copy shows it.
         DR_PenX = 400;
@@ -174,7 +174,7 @@ TEST_F(Drawing, ImagesArePlacedOnByteColumns)
 TEST_F(Drawing, WholeScreenImageGoesToTheTopLeftInStrips)
 {
     for (bool screenshots : {false, true}) {
-        ResetDisplay();
+        PowerOnReset();
         switchOn[SW_SCREENSHOTS] = screenshots;
         DR_Startup();
         auto colour = [](int x, int y) { return (x / 7 + y / 5) % 16; };

@@ -19,20 +19,8 @@
 
 namespace {
 
-class GameDatabase : public ::testing::Test {
+class GameDatabase : public PowerOnTest {
 protected:
-    void SetUp() override
-    {
-        ResetGameData();
-        LB_FreeAll();
-        LB_SetMemoryBudget(LB_DEFAULT_MEMORY);
-    }
-    void TearDown() override
-    {
-        ResetGameData();
-        DB_CloseDatabase();
-        LB_FreeAll();
-    }
     void Open(const MwdBuilder &b)
     {
         dir.write("QUIZ.MWD", b.Build());

@@ -27,24 +27,6 @@ std::string FatalMessage(const std::function<void()> &body)
     return err;
 }
 
-void ResetGameData()
-{
-    PC_Startup();
-    PC_SetExitHook(PC_ThrowOnExit);
-    LB_Quitting = false;
-    ResetHumor();
-    SetHumorErrorHandler(nullptr);
-    FreeElimination();
-    FreeQuestionMarkers();
-    std::memset(players, 0, sizeof players);
-    std::memset(&gameState, 0, sizeof gameState);
-    defaultOptions = kDefaultOptions;
-    std::memset(defaultSubjects, 1, sizeof defaultSubjects);
-    SetDefaultHighScores();
-    stopRequested = quitRequested = false;
-    gameScreens = kPlainGameScreens;
-}
-
 FakeSubjects::FakeSubjects(const std::vector<std::vector<uint16_t>> &subjects)
     : lists_(subjects), savedSubjects_(DB_Subjects), savedSubjectCount_(DB_SubjectCount),
       savedQuestionCount_(DB_QuestionCount), savedOwner_(DB_QuestionSubject)

@@ -1,6 +1,9 @@
 // Helpers for tests of the game's rules: fatal ends caught as messages (the
-// display tests use it too), and a clean slate of game data between cases.
+// display tests use it too), made-up subject tables and seeds. The clean slate
+// between cases is the power-on reset (ResetGameData, PowerOnReset).
 #pragma once
+
+#include "tests/support/power_on.h"
 
 #include <functional>
 #include <string>
@@ -9,10 +12,6 @@
 // fatal message it ended with ("" when it ended normally or did not end),
 // and puts the library back to a running state.
 std::string FatalMessage(const std::function<void()> &body);
-
-// Clears the players, the game state, the markers, the humour rules and the
-// word list, and puts the defaults back.
-void ResetGameData();
 
 #include <cstdint>
 #include <vector>

@@ -32,11 +32,7 @@ std::string Repeat(const char *token, int n)
     return s;
 }
 
-class HumorExprs : public ::testing::Test {
-protected:
-    void SetUp() override { ResetGameData(); }
-    void TearDown() override { ResetGameData(); }
-};
+using HumorExprs = PowerOnTest;
 
 }  // namespace
 

@@ -11,10 +11,8 @@
 
 namespace {
 
-class Humor : public ::testing::Test {
+class Humor : public PowerOnTest {
 protected:
-    void SetUp() override { ResetGameData(); }
-    void TearDown() override { ResetGameData(); }
     static int16_t Var(const char *name) { return humorVars[FindHumorVar(name)].value; }
 };
 

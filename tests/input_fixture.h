@@ -1,43 +1,24 @@
-// A fresh machine and input manager for every test: the headless machine's
-// keyboard, mouse and timer at power-on, the display started with its pointer
-// hidden, the input and timer managers stopped.
+// A fresh machine and input manager for every test: the machine at power-on,
+// the display started with its pointer hidden, the input and timer managers
+// stopped.
 #pragma once
 
-#include "app/entry.h"
 #include "graphics/graphics.h"
 #include "input/events.h"
 #include "input/timer.h"
 #include "platform/pc.h"
 #include "platform/pc_devices.h"
+#include "system/lb.h"
+#include "tests/support/power_on.h"
 
-#include <cstring>
 #include <gtest/gtest.h>
 
-class InputTest : public ::testing::Test {
+class InputTest : public PowerOnTest {
 protected:
     void SetUp() override
     {
-        PC_Startup();
-        PC_SetExitHook(PC_ThrowOnExit);
-        PC_ScriptStop();
-        std::memset(switchOn, 0, sizeof switchOn);
-        EVL_Reset();
-        SNL_Reset();
-        PC_ResetDevices();
-        PC_EnableInterrupts();
-        DRL_Reset();
+        PowerOnReset();
         DR_Startup();
-    }
-    void TearDown() override
-    {
-        EV_Shutdown();
-        SN_Shutdown();
-        DR_Shutdown();
-        EVL_Reset();
-        SNL_Reset();
-        PC_ResetDevices();
-        std::memset(switchOn, 0, sizeof switchOn);
-        PC_SetExitHook(nullptr);
     }
 
     // A key pressed and released, delivered to the program.

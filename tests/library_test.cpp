@@ -1,37 +1,28 @@
 // Fatal errors, the normal end and the heap check, run inside the test with
 // the program's exit turned into an exception.
 #include "app/entry.h"
+#include "graphics/graphics.h"
+#include "input/events.h"
+#include "input/timer.h"
+#include "platform/ega.h"
 #include "platform/pc.h"
 #include "system/lb.h"
+#include "system/lb_internal.h"
+#include "tests/support/power_on.h"
 
 #include <cstdint>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
-class Library : public ::testing::Test {
+class Library : public PowerOnTest {
 protected:
     void SetUp() override
     {
-        PC_Startup();
-        PC_SetExitHook(PC_ThrowOnExit);
-        LB_FreeAll();
-        LB_SetMemoryBudget(LB_DEFAULT_MEMORY);
-        LB_Quitting = false;
-        LB_Started = false;
-        LB_EmergencyReserve = nullptr;
-        LBL_ShutdownTestHook = nullptr;
+        PowerOnReset();
         shutdowns = 0;
-        PC_TextModeReset();
-    }
-    void TearDown() override
-    {
-        LBL_ShutdownTestHook = nullptr;
-        PC_SetExitHook(nullptr);
-        std::memset(switchOn, 0, sizeof switchOn);
-        LB_Quitting = false;
-        LB_FreeAll();
     }
 
     // Runs `body` and returns the exit code it ended with, keeping stderr.
@@ -98,6 +89,68 @@ TEST_F(Library, NormalQuitWritesTheExitScreen)
     EXPECT_EQ(LB_EmergencyReserve, nullptr);
     ASSERT_TRUE(PC_TextScreenWritten());
     EXPECT_EQ(std::memcmp(PC_TextMemory(), LB_ExitScreen() + LB_EXIT_SCREEN_HEADER, 4000), 0);
+}
+
+// Three made-up managers that note their starts and stops; the second one's
+// stop can end the program.
+std::string managerLog;
+bool secondStopIsFatal = false;
+void StopA() { managerLog += " stopA"; }
+void StopB()
+{
+    managerLog += " stopB";
+    if (secondStopIsFatal)
+        LB_Quit("StopB: fault");
+}
+void StopC() { managerLog += " stopC"; }
+void StartA() { managerLog += "startA"; LB_RegisterShutdown(StopA); }
+void StartB() { managerLog += " startB"; LB_RegisterShutdown(StopB); LB_RegisterShutdown(StopB); }
+void StartC() { managerLog += " startC"; LB_RegisterShutdown(StopC); }
+const LB_Routine kThreeManagers[] = {StartA, StartB, StartC, nullptr};
+
+TEST_F(Library, ManagersStopOnceInTheReverseOrderOfTheirStart)
+{
+    managerLog.clear();
+    secondStopIsFatal = false;
+    LB_SetManagers(kThreeManagers);
+    LB_Startup();
+    EXPECT_TRUE(LB_Started);
+    EXPECT_EQ(managerLog, "startA startB startC");
+    managerLog.clear();
+    LB_Shutdown();
+    EXPECT_FALSE(LB_Started);
+    EXPECT_EQ(managerLog, " stopC stopB stopA");
+    managerLog.clear();
+    LB_Shutdown();  // a second shut-down stops nothing again
+    EXPECT_EQ(managerLog, "");
+
+    // A fatal error inside a stop during the normal end: the managers still up
+    // are stopped, the failing one is not run twice, and the exit code is 1.
+    LB_Startup();
+    secondStopIsFatal = true;
+    managerLog.clear();
+    std::string err;
+    EXPECT_EQ(ExitCodeOf([] { LB_Quit(nullptr); }, err), 1);
+    EXPECT_EQ(err, "\nStopB: fault\n");
+    EXPECT_EQ(managerLog, " stopC stopB stopA");
+    secondStopIsFatal = false;
+}
+
+TEST_F(Library, TheProgramsManagersStartAndStopInTheirOrder)
+{
+    LB_SetManagers(MW_Managers);
+    LB_Startup();
+    EXPECT_TRUE(DR_Started);
+    EXPECT_EQ(EGA_Mode(), 0x10);
+    EXPECT_EQ(PC_GetVector(PC_INT_KEYBOARD), EV_KeyboardInterrupt);
+    EXPECT_EQ(PC_GetVector(PC_INT_TIMER), SN_TimerInterrupt);
+    // The input manager showed the pointer the display started hidden.
+    EXPECT_EQ(DR_PointerHideCount, 0);
+    LB_Shutdown();
+    EXPECT_FALSE(DR_Started);
+    EXPECT_EQ(EGA_Mode(), 3);
+    EXPECT_NE(PC_GetVector(PC_INT_KEYBOARD), EV_KeyboardInterrupt);
+    EXPECT_NE(PC_GetVector(PC_INT_TIMER), SN_TimerInterrupt);
 }
 
 TEST_F(Library, ExitScreenLayout)
@@ -170,9 +223,10 @@ TEST_F(Library, HeapCheckFindsDamage)
     block[10] = static_cast<char>(0xAA);
 }
 
-TEST(Memory, BudgetAndFailures)
+using Memory = PowerOnTest;
+
+TEST_F(Memory, BudgetAndFailures)
 {
-    LB_FreeAll();
     LB_SetMemoryBudget(1000);
     EXPECT_EQ(LB_FreeMemory(), 1000u);
     EXPECT_EQ(LB_Alloc(0), nullptr);  // an empty allocation fails
@@ -192,12 +246,10 @@ TEST(Memory, BudgetAndFailures)
     LB_Free(c);
     EXPECT_EQ(LB_FreeMemory(), 1000u);
     EXPECT_EQ(LB_BlockCount(), 0u);
-    LB_SetMemoryBudget(LB_DEFAULT_MEMORY);
 }
 
-TEST(Memory, RecordsAreChargedAtTheirSizeOnThePC)
+TEST_F(Memory, RecordsAreChargedAtTheirSizeOnThePC)
 {
-    LB_FreeAll();
     LB_SetMemoryBudget(1000);
     // Ten 8-byte pointers here, ten 4-byte far pointers there: 40 bytes,
     // rounded up to 48, plus the header.
@@ -213,7 +265,6 @@ TEST(Memory, RecordsAreChargedAtTheirSizeOnThePC)
     EXPECT_EQ(LB_CallocRecords(300, 8, 4), nullptr);  // 1200 bytes there: more than the budget
     LB_Free(table);
     EXPECT_EQ(LB_FreeMemory(), 1000u);
-    LB_SetMemoryBudget(LB_DEFAULT_MEMORY);
 }
 
 TEST(Random, ClassicGeneratorSequence)

@@ -12,6 +12,7 @@
 #include "platform/pc.h"
 #include "system/lb.h"
 #include "tests/mwdc_helpers.h"
+#include "tests/support/power_on.h"
 #include "tests/support/question_sets.h"
 #include "tests/support/support.h"
 #include "tools/mwdlib/emit_yaml.h"
@@ -140,10 +141,7 @@ TEST(MwdcRoundTrip, BrowseWordsGiveWayToKeepTheGamesTablesSmall)
     // What the compiler counts is what the game's reader takes of its memory.
     TempDir dir;
     dir.write("SMALL.MWD", small.bytes);
-    PC_Startup();
-    PC_SetExitHook(PC_ThrowOnExit);
-    LB_FreeAll();
-    LB_SetMemoryBudget(LB_DEFAULT_MEMORY);
+    PowerOnReset();
     uint32_t before = LB_FreeMemory();
     ASSERT_NO_THROW(DB_OpenDatabase(dir.file("SMALL").c_str()));
     uint32_t taken = before - LB_FreeMemory();
@@ -153,9 +151,7 @@ TEST(MwdcRoundTrip, BrowseWordsGiveWayToKeepTheGamesTablesSmall)
         dictionary.bytes += std::strlen(DB_Dictionary[w]) + 1;
     EXPECT_EQ(taken, mwt::GameTableMemory(small.image, dictionary));
     EXPECT_LE(taken, options.gameMemory);
-    DB_CloseDatabase();
-    LB_FreeAll();
-    PC_SetExitHook(nullptr);
+    PowerOnReset();
 }
 
 TEST(MwdcRoundTrip, DumperRunsAsAProgram)

@@ -1,5 +1,6 @@
 // The machine's file services, clock and text screen.
 #include "platform/pc.h"
+#include "tests/support/power_on.h"
 #include "tests/support/support.h"
 
 #include <cstring>
@@ -14,11 +15,16 @@ class InTempDir : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        PowerOnReset();
         char buf[4096];
         old_ = getcwd(buf, sizeof buf) ? buf : "/";
         ASSERT_EQ(chdir(dir_.path().c_str()), 0);
     }
-    void TearDown() override { ASSERT_EQ(chdir(old_.c_str()), 0); }
+    void TearDown() override
+    {
+        ASSERT_EQ(chdir(old_.c_str()), 0);
+        PowerOnReset();
+    }
     TempDir dir_;
     std::string old_;
 };

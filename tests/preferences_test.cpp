@@ -10,17 +10,12 @@
 
 namespace {
 
-class Preferences : public ::testing::Test {
+class Preferences : public PowerOnTest {
 protected:
     void SetUp() override
     {
-        ResetGameData();
+        PowerOnReset();
         SetDatabaseName(dir.file("QUIZ").c_str());
-    }
-    void TearDown() override
-    {
-        ResetGameData();
-        databaseName[0] = '\0';
     }
     std::vector<uint8_t> Stored()
     {

@@ -34,11 +34,11 @@ std::vector<uint8_t> Snapshot()
 
 std::vector<std::string> messages;
 
-class SavedGames : public ::testing::Test {
+class SavedGames : public PowerOnTest {
 protected:
     void SetUp() override
     {
-        ResetGameData();
+        PowerOnReset();
         messages.clear();
         gameScreens.message = [](const char *text) { messages.emplace_back(text); };
         SetDatabaseName(dir.file("QUIZ").c_str());
@@ -47,11 +47,6 @@ protected:
             std::memset(players[i].subjectOn, 1, MAX_SUBJECTS);
             std::snprintf(players[i].name, NAME_SIZE, "P%d", i + 1);
         }
-    }
-    void TearDown() override
-    {
-        ResetGameData();
-        databaseName[0] = '\0';
     }
     // A game of two players in progress: some questions used, some scores.
     void GameInProgress()

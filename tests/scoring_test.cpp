@@ -54,9 +54,16 @@ void AskFromScript(int16_t question, int player)
     ScoreQuestion(player, question, what == 'r', what == 't', false, up, down);
 }
 
-class Scoring : public ::testing::Test {
+class Scoring : public PowerOnTest {
 protected:
     void SetUp() override
+    {
+        PowerOnReset();
+        Prepare();
+    }
+    // The game's records back to their defaults and the players ready, with
+    // the database's tables (made up by FakeSubjects) left as they are.
+    void Prepare()
     {
         ResetGameData();
         asked.clear();
@@ -75,7 +82,6 @@ protected:
         PC_SetDateTime(PC_Date{1994, 3, 17}, PC_Time{12, 0, 0, 0});
         LB_Srand(1);
     }
-    void TearDown() override { ResetGameData(); }
 };
 
 const char *kFive = "You got five questions correct in a row! Time for a bonus question...";
@@ -241,8 +247,7 @@ TEST_F(Scoring, FiveRightEarnABonusQuestion)
     EXPECT_EQ(highScores.entry[1][0].score, 70);
 
     // Without sound, no fanfare; with a question too few, no bonus question.
-    ResetGameData();
-    SetUp();
+    Prepare();
     FakeSubjects five({Range(0, 5)});
     players[0].options.opsound = 0;
     PlayGame(1, 6, false);
@@ -337,7 +342,7 @@ TEST_F(Scoring, StopAndQuitEndTheGame)
     EXPECT_EQ(messages.back(), "Hey, someone got a high score!");
 
     // Quit on the very first question: no score, no messages, no table.
-    SetUp();
+    Prepare();
     script[0] = "q";
     PlayGame(2, 10, false);
     EXPECT_EQ(asked.size(), 1u);
@@ -346,7 +351,7 @@ TEST_F(Scoring, StopAndQuitEndTheGame)
 
     // A game saved during a bonus question resumes with a new bonus question
     // for that player; stopped there, nothing more is asked.
-    SetUp();
+    Prepare();
     InitGame(1, 10);
     gameState.currentQuestion = 4;
     players[0].stats.seqcorrect = 5;

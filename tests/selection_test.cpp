@@ -12,15 +12,14 @@
 
 namespace {
 
-class Selection : public ::testing::Test {
+class Selection : public PowerOnTest {
 protected:
     void SetUp() override
     {
-        ResetGameData();
+        PowerOnReset();
         for (Player &p : players)
             std::memset(p.subjectOn, 1, MAX_SUBJECTS);
     }
-    void TearDown() override { ResetGameData(); }
 
     static std::vector<uint16_t> Range(uint16_t from, uint16_t count)
     {

@@ -104,7 +104,7 @@ TEST_F(Text, EgaAndVgaWritePathsGiveTheSamePixels)
     // The shipped font, every character, at every shift, over a patterned page.
     std::vector<uint8_t> planes[2];
     for (int vga = 0; vga < 2; vga++) {
-        ResetDisplay();
+        PowerOnReset();
         DR_Startup();
         DR_IsVGA = vga;
         for (int y = 0; y < 350; y += 5)
@@ -163,7 +163,7 @@ TEST_F(Text, FatalTexts)
         {"", 9, 7, nullptr},  // nothing drawn, nothing checked
     };
     for (const Case &c : cases) {
-        ResetDisplay();
+        PowerOnReset();
         DR_Startup();
         UseFont(TestFont(c.advance));
         if (c.message)
@@ -171,7 +171,7 @@ TEST_F(Text, FatalTexts)
         else
             Draw(0, c.penY, 1, c.text);
     }
-    ResetDisplay();
+    PowerOnReset();
     DR_Startup();
     EXPECT_EQ(FatalMessage([] { DR_SetFont(1); }), "DR_SetFont: Illegal font number");
 }
@@ -210,7 +210,7 @@ TEST_F(Text, FontFileFailures)
         {header(31, 7), true, 0, nullptr},
     };
     for (const Case &c : cases) {
-        ResetDisplay();
+        PowerOnReset();
         setenv("MW_DATADIR", dir.path().c_str(), 1);
         unlink("FONT1.EGA");
         if (c.present)

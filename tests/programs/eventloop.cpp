@@ -33,6 +33,7 @@ int main(int argc, char **argv)
         else if (argv[i][0] == '/' || argv[i][0] == '-' || argv[i][0] == '+')
             ParseSwitch(argv[i] + 1);
     }
+    LB_SetManagers(MW_Managers);
     LB_Startup();
     std::printf("ready mouse=%d\n", EV_MousePresent ? 1 : 0);
     std::fflush(stdout);
