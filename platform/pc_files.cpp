@@ -163,9 +163,14 @@ bool PC_WriteFileAtomic(const char *name, const void *data, size_t size)
         ok = false;
     if (ok && rename(temp.c_str(), target.c_str()) != 0)
         ok = false;
-    if (!ok)
+    if (!ok) {
         unlink(temp.c_str());
-    return ok;
+        return false;
+    }
+    const PC_Backend *backend = PC_CurrentBackend();
+    if (backend && backend->fileSaved)
+        backend->fileSaved(target.c_str());
+    return true;
 }
 
 std::string PC_ReadAndClose(FILE *file)
