@@ -1,6 +1,6 @@
-// The authoring tools' pictures: colours of text art, planar bytes and their
-// runs, the PCX background and .MWI icon files, PNG previews, and the text
-// helpers the art tools share.
+// Pictures for the authoring tools: text art read into colour indices, the
+// planes and run-length encoding of the PCX background and the .MWI icon
+// file, PNG previews, and the small file and text helpers the art tools share.
 #include "art.h"
 
 #include <cerrno>
