@@ -106,6 +106,13 @@ std::vector<uint8_t> ReadBytes(const std::string &path)
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
 }
 
+std::string Numbered(const std::string &prefix, int n)
+{
+    // Appended rather than written "S" + std::to_string(n): GCC 12 warns
+    // wrongly (-Wrestrict) about that form when optimising.
+    return std::string(prefix).append(std::to_string(n));
+}
+
 namespace {
 
 void PutText(std::vector<uint8_t> &b, const char *text)
