@@ -108,13 +108,15 @@ TEST(MwdcBadInput, EndsInMessagesAtTheirPlace)
         SCOPED_TRACE(c.what);
         Result r;
         Read(c.format, c.text, r);
-        if (c.message.empty())
+        if (c.message.empty()) {
             EXPECT_TRUE(r.ok) << r.all();
-        else
+        } else {
             EXPECT_TRUE(r.diag.has(c.message) || r.all().find(c.message) != std::string::npos)
                 << "wanted: " << c.message << "\ngot:\n" << r.all().substr(0, 2000);
-        if (!c.absent.empty())
+        }
+        if (!c.absent.empty()) {
             EXPECT_EQ(r.all().find(c.absent), std::string::npos) << r.all().substr(0, 2000);
+        }
     }
 }
 
