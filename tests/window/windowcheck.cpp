@@ -92,6 +92,36 @@ void Check(const char *label, std::vector<uint32_t> &shown, int *width, int *hei
         Fail("a border point counts as on the picture", sx, sy);
 }
 
+// Small changes reach the window too: one swatch painted over and the
+// bottom rows (where the status line sits) filled, each only a few rows.
+void CheckSmallChanges(std::vector<uint32_t> &shown, int *width, int *height)
+{
+    DR_Rect(12, 8 + 5 * 39, 12, 8 + 5 * 39 + 35, 52);
+    DR_Rect(14, 0, 336, 640, 350);
+    DR_UpdateScreen();
+    Run(0.3);
+    SDL_Rect at;
+    if (!SDLV_CaptureWindow(shown, width, height, &at)) {
+        Fail("cannot read the window back", 0, 0);
+        return;
+    }
+    auto colourAt = [&](double px, double py) {
+        int wx = at.x + static_cast<int>(px * at.w / 640);
+        int wy = at.y + static_cast<int>(py * at.h / 350);
+        return shown[static_cast<size_t>(wy) * static_cast<size_t>(*width) + wx];
+    };
+    struct Spot {
+        double x, y;
+        int colour;
+    } spots[] = {{8 + 5 * 39 + 17.5, 32.5, 12}, {8 + 4 * 39 + 17.5, 32.5, 4}, {320, 343, 14}, {20, 343, 14}};
+    for (const Spot &s : spots) {
+        uint32_t got = colourAt(s.x, s.y);
+        if (!Near(got, EGA_ColourToRgb(EGA_PaletteRegister(s.colour))))
+            Fail("a small change is not shown right", static_cast<long>(s.x), static_cast<long>(got & 0xFFFFFF));
+    }
+    std::printf("small changes: checked\n");
+}
+
 bool WritePng(const char *path, const std::vector<uint32_t> &pixels, int width, int height)
 {
     png_image image = {};
@@ -143,6 +173,7 @@ int main(int argc, char **argv)
         SDL_SetWindowSize(SDLV_Window(), 933, 700);
         Run(0.3);
         Check("933 x 700", shown, &width, &height);
+        CheckSmallChanges(shown, &width, &height);
     }
     Run(seconds);
     if (capture) {
