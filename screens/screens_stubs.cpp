@@ -8,6 +8,7 @@
 #include "input/events.h"
 #include "platform/pc.h"
 #include "system/lb.h"
+#include "toolkit/toolkit.h"
 
 #include <cstdio>
 
@@ -47,4 +48,25 @@ void RunMainMenu()
         if (e->kind != EV_NONE)
             return;
     }
+}
+
+// Placeholders for the main menu's items and dialogs the game's screens call,
+// until the main menu is built: the game's bar holds no items, and Info, help
+// and the high scores say that they are still to come.
+void CreateMainMenus() {}
+void ShowIdleMenus() {}
+void HideIdleMenus() {}
+void ShowGameMenus() {}
+void HideGameMenus() {}
+void DoAbout()
+{
+    WN_Message("Sorry, not implemented yet", 0, 0);
+}
+void DoHelp()
+{
+    WN_Message("Sorry, not implemented yet", 0, 0);
+}
+void DoHighScores()
+{
+    WN_Message("Sorry, not implemented yet", 0, 0);
 }

@@ -10,6 +10,7 @@
 #include "platform/ega.h"
 #include "platform/pc.h"
 #include "platform/pc_devices.h"
+#include "screens/screens.h"
 #include "system/lb.h"
 #include "system/lb_internal.h"
 #include "toolkit/toolkit_internal.h"
@@ -44,6 +45,7 @@ void PowerOnReset()
     questionUsed = nullptr;
     humorExprs = nullptr;
     ResetGameData();
+    ResetGameScreens();
     WNL_Reset();
     CTL_Reset();
     MNL_Reset();
