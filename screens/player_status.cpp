@@ -57,6 +57,16 @@ bool spawning = true;
 bool melting = false;
 uint32_t lastStep = 0;  // the tick of the last step
 
+// One graphics-controller register: its index, then its value, with
+// interrupts off so that nothing comes between the two writes.
+void SetGcRegister(uint8_t index, uint8_t value)
+{
+    const bool was = PC_DisableInterrupts();
+    EGA_OutByte(EGA_GC_INDEX, index);
+    EGA_OutByte(static_cast<uint16_t>(EGA_GC_INDEX + 1), value);
+    PC_RestoreInterrupts(was);
+}
+
 uint16_t PageOffset(uint16_t segment)
 {
     return static_cast<uint16_t>((segment - 0xA000) * 16);
@@ -193,7 +203,7 @@ void PauseAnimate()
 
     DR_Busy++;
     // Writes take their colour from the set/reset register, on all planes.
-    VDL_SetRegister(EGA_GC_INDEX, EGA_GC_ENABLE_SET_RESET, 0x0F);
+    SetGcRegister(EGA_GC_ENABLE_SET_RESET, 0x0F);
     bool fell = false, melted = false;
     const int c = columnCount;
     for (int i = 0; i < c; i++) {
@@ -248,8 +258,8 @@ void PauseAnimate()
         spawning = true;
     }
     // Back to plain writes: no set/reset planes, every bit writable.
-    VDL_SetRegister(EGA_GC_INDEX, EGA_GC_ENABLE_SET_RESET, 0);
-    VDL_SetRegister(EGA_GC_INDEX, EGA_GC_BIT_MASK, 0xFF);
+    SetGcRegister(EGA_GC_ENABLE_SET_RESET, 0);
+    SetGcRegister(EGA_GC_BIT_MASK, 0xFF);
     DR_Busy--;
 }
 
@@ -262,9 +272,9 @@ void PausePlot(int column, int row, bool on)
     const bool edge = row < 2 || column < 2;
     const uint8_t colour = edge ? (on ? 7 : 8) : (on ? 15 : 0);
     const uint16_t at = static_cast<uint16_t>(PageOffset(DR_VisiblePage) + DR_RowOffset[y] + x / 8);
-    VDL_SetRegister(EGA_GC_INDEX, EGA_GC_ENABLE_SET_RESET, 0x0F);
-    VDL_SetRegister(EGA_GC_INDEX, EGA_GC_SET_RESET, colour);
-    VDL_SetRegister(EGA_GC_INDEX, EGA_GC_BIT_MASK, static_cast<uint8_t>(0x80 >> (x % 8)));
+    SetGcRegister(EGA_GC_ENABLE_SET_RESET, 0x0F);
+    SetGcRegister(EGA_GC_SET_RESET, colour);
+    SetGcRegister(EGA_GC_BIT_MASK, static_cast<uint8_t>(0x80 >> (x % 8)));
     // The read loads the latches, so the other seven pixels keep their colour.
     const uint8_t latched = EGA_Read(at);
     EGA_Write(at, latched);
