@@ -2,14 +2,16 @@
 // system. Everything the game needs from DOS, the BIOS and the hardware goes
 // through the functions here; nothing else in the program talks to the host.
 //
-// Two backends sit behind this interface:
+// Three backends sit behind this interface:
 //   - SDL2: a real window, audio, keyboard and mouse (platform/sdl_*.cpp, the
 //     only code that includes SDL);
+//   - web: a page in a browser, when the program is built with Emscripten
+//     (platform/web_*.cpp);
 //   - headless: an in-memory display, scripted input and a virtual clock, used
 //     by the tests (platform/headless.cpp).
 // The backend is chosen once, by PC_Startup, before the program uses the
 // machine: MW_BACKEND=headless selects the headless one, otherwise the SDL
-// backend when it is linked in.
+// or web backend when one is linked in.
 //
 // "Interrupts" (timer, keyboard, mouse) are delivered on the program's own
 // thread at service points: PC_Service, PC_Idle and the calls that wait. While
@@ -41,9 +43,13 @@ struct PC_Backend {
     uint64_t (*now)();
     // Shows the visible page of the display adapter if it changed.
     void (*present)();
+    // The player's data (preferences, a saved game) was written to the file
+    // `name` with PC_WriteFileAtomic. A backend whose files do not outlast the
+    // program (the browser's) keeps a copy where they do; null for none.
+    void (*fileSaved)(const char *name);
 };
 
-// Registers the SDL backend (done by the program's main when it is linked).
+// Registers the SDL or web backend (done by the program's main when it is linked).
 void PC_RegisterBackend(const PC_Backend *backend);
 // The headless backend, always available.
 const PC_Backend *PC_HeadlessBackend();

@@ -30,6 +30,17 @@ void PC_KeyCharacter(uint8_t character);
 // 6) with every following key instead of toggling them on the lock keys.
 void PC_KeySetHostLocks(uint8_t locks);
 
+// Keys by their position on the host's keyboard (platform/pc_keymap.cpp, one
+// table for the window and the browser): the PC key at the place of a USB
+// usage number (SDL's scancodes are those numbers) or of a browser key name
+// (KeyboardEvent.code, "KeyA", "Numpad8"). False for a key the PC has not.
+bool PC_KeyOfUsage(uint16_t usage, uint8_t *code, bool *extended);
+bool PC_KeyOfCodeName(const char *name, uint8_t *code, bool *extended);
+// True for the keys whose character comes from the host's layout (letters,
+// digits, punctuation, space, the keypad); the others (Enter, Esc, the
+// function and cursor keys) get theirs from the BIOS's rules.
+bool PC_KeyTypesText(uint8_t code, bool extended);
+
 // A held key repeats after this delay, then at this rate, as a PC keyboard
 // does by default (500 ms, 10.9 per second).
 constexpr uint64_t PC_TYPEMATIC_DELAY = 500000;

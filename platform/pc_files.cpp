@@ -298,6 +298,10 @@ bool PC_WriteFileAtomic(const char *name, const void *data, size_t size)
             PC_Exit(1);
         return false;
     }
+    // A web page keeps its files only once told of them.
+    const PC_Backend *backend = PC_CurrentBackend();
+    if (backend && backend->fileSaved)
+        backend->fileSaved(target.c_str());
     return true;
 }
 

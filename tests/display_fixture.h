@@ -8,6 +8,7 @@
 #include "platform/pc.h"
 #include "system/lb.h"
 #include "tests/game_support.h"  // FatalMessage
+#include "tests/support/golden.h"  // MatchesGolden
 #include "tests/support/power_on.h"
 
 #include <cstdlib>
@@ -63,7 +64,3 @@ inline void UseFont(const std::vector<uint8_t> &bytes)
     DR_CurrentFont = nullptr;
     DR_SetFont(0);
 }
-
-// Compares the visible page with a golden PNG in tests/data (written there
-// instead when MW_UPDATE_GOLDEN=1).
-::testing::AssertionResult MatchesGolden(const char *name);

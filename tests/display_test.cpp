@@ -1,45 +1,11 @@
 // Display start-up: identifying the adapter, the memory layout, the mode
 // changes and the palette; and the pictures drawn on the visible page.
 #include "tests/display_fixture.h"
+#include "tests/support/golden.h"
 #include "tests/support/support.h"
 
 #include <png.h>
 #include <unistd.h>
-
-::testing::AssertionResult MatchesGolden(const char *name)
-{
-    std::string path = std::string(MW_TESTDATA) + "/" + name;
-    const char *update = std::getenv("MW_UPDATE_GOLDEN");
-    if (update && std::strcmp(update, "1") == 0) {
-        if (!PC_SaveVisiblePage(path.c_str()))
-            return ::testing::AssertionFailure() << "cannot write " << path;
-        return ::testing::AssertionSuccess();
-    }
-    png_image image = {};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return ::testing::AssertionFailure() << "cannot read " << path << " (MW_UPDATE_GOLDEN=1 writes it)";
-    image.format = PNG_FORMAT_BGRA;
-    std::vector<uint32_t> golden(PNG_IMAGE_SIZE(image) / 4);
-    if (image.width != 640 || image.height != 350 ||
-        !png_image_finish_read(&image, nullptr, golden.data(), 0, nullptr))
-        return ::testing::AssertionFailure() << path << " is not a 640 x 350 picture";
-    std::vector<uint32_t> shown(640 * 350);
-    EGA_VisibleRgb(shown.data());
-    int differences = 0, firstX = -1, firstY = -1;
-    for (int i = 0; i < 640 * 350; i++) {
-        if (shown[static_cast<size_t>(i)] != golden[static_cast<size_t>(i)]) {
-            if (differences++ == 0) {
-                firstX = i % 640;
-                firstY = i / 640;
-            }
-        }
-    }
-    if (differences)
-        return ::testing::AssertionFailure() << differences << " pixels differ from " << name << ", first at ("
-                                             << firstX << ", " << firstY << ")";
-    return ::testing::AssertionSuccess();
-}
 
 namespace {
 

@@ -1,6 +1,7 @@
 // A small program that starts the library and sits in an event loop, as the
 // game's menus do, printing every event it gets: the end-to-end input tests,
-// the idle measurement and the checks in a real window run it.
+// the idle measurement and the checks in a real window and in the browser
+// (built for the web into build-web/check) run it.
 //
 //   mw_eventloop [switches] [-ignorequit]
 //
@@ -16,6 +17,9 @@
 #ifdef MW_HAVE_SDL
 #include "platform/sdl_backend.h"
 #endif
+#ifdef __EMSCRIPTEN__
+#include "platform/web_backend.h"
+#endif
 
 #include <cstdio>
 #include <cstring>
@@ -24,6 +28,9 @@ int main(int argc, char **argv)
 {
 #ifdef MW_HAVE_SDL
     PC_RegisterSdlBackend();
+#endif
+#ifdef __EMSCRIPTEN__
+    PC_RegisterWebBackend();
 #endif
     PC_Startup();
     bool ignoreQuit = false;
