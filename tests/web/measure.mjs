@@ -1,13 +1,13 @@
 // Measures the web version in headless Chromium (not a test: it prints figures):
 //   - the processor time the whole browser uses over ten seconds with an
 //     empty page, then with the game's page idle at its first screen, in the
-//     same run (each after the page has settled);
+//     same run, each after 20 s of settling (a new browser, and the browser's
+//     background compilation of the program's hot code, take their time);
 //   - what the page downloads to play a question set, raw and compressed
 //     (gzip -9 and brotli, as a web server would send it).
 //
 //   node tests/web/measure.mjs [--site build-web/site] [--set GENERAL] [--seconds 10]
-import { readFileSync, readdirSync } from 'node:fs';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
@@ -16,7 +16,7 @@ import puppeteer from 'puppeteer-core';
 
 import { serve } from '../../web/serve.mjs';
 
-const options = { site: 'build-web/site', set: 'GENERAL', seconds: '10', settle: '5', browser: '/usr/bin/chromium' };
+const options = { site: 'build-web/site', set: 'GENERAL', seconds: '10', settle: '20', browser: '/usr/bin/chromium' };
 for (let i = 2; i + 1 < process.argv.length; i += 2)
     options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
 const seconds = Number(options.seconds);
@@ -51,12 +51,19 @@ function treeTicks(root) {
     return total;
 }
 
-async function cpuShare(pid) {
+// The share of one core the browser used over the measurement, and the busy
+// time of the page's main thread (its tasks) in milliseconds a second.
+async function cpuShare(pid, page) {
     const before = treeTicks(pid);
+    const metrics = await page.metrics();
     const start = performance.now();
     await sleep(seconds * 1000);
     const elapsed = (performance.now() - start) / 1000;
-    return (treeTicks(pid) - before) / 100 / elapsed * 100;
+    const after = await page.metrics();
+    return {
+        share: (treeTicks(pid) - before) / 100 / elapsed * 100,
+        busy: (after.TaskDuration - metrics.TaskDuration) * 1000 / elapsed,
+    };
 }
 
 const server = await serve(resolve(options.site), 0);
@@ -76,7 +83,7 @@ await page.setViewport({ width: 1000, height: 700 });
 // Idle processor time: an empty page, then the game's page.
 await page.goto('about:blank');
 await sleep(Number(options.settle) * 1000);
-const empty = await cpuShare(pid);
+const empty = await cpuShare(pid, page);
 
 const downloads = [];
 page.on('response', async response => {
@@ -90,11 +97,13 @@ page.on('response', async response => {
 await page.goto(url);
 await page.waitForFunction(() => document.body.dataset.state === 'running', { timeout: 30000 });
 await sleep(Number(options.settle) * 1000);
-const game = await cpuShare(pid);
+const game = await cpuShare(pid, page);
 
-console.log(`idle processor time over ${seconds} s, the whole browser, in % of one core:`);
-console.log(`  empty page ${empty.toFixed(2)} %, the game's page at its first screen ${game.toFixed(2)} %,` +
-            ` difference ${(game - empty).toFixed(2)} %`);
+console.log(`idle processor time over ${seconds} s, the whole browser, in % of one core` +
+            ` (and the page's main thread busy, in ms a second):`);
+console.log(`  empty page ${empty.share.toFixed(2)} % (${empty.busy.toFixed(2)} ms/s),` +
+            ` the game's page at its first screen ${game.share.toFixed(2)} % (${game.busy.toFixed(2)} ms/s),` +
+            ` difference ${(game.share - empty.share).toFixed(2)} %`);
 
 let raw = 0, gzip = 0, brotli = 0;
 console.log(`download of ${url.replace(/^.*\//, '')}:`);
