@@ -244,9 +244,19 @@ ControlRecord *CT_FindControl(ControlRecord *chain, uint8_t id);
 void CT_DisableControl(ControlRecord *control, uint8_t disabled);
 void CT_FreeControls(ControlRecord **chain);
 void CT_SetCustom(ControlRecord *control, CT_Handler handler);
+// The set-up of the kinds with data, after CT_NewControl: each keeps a
+// pointer to the caller's record and sizes the control from it. Values
+// outside the records' tables end the program with a message: a group of 0
+// or more than CT_GROUP_MAX items or a selected item outside it; a list
+// without rows, row height or item width, or with a negative count; an edit
+// field of no length or longer than CT_EDIT_MAX, or whose text is longer or
+// wider than its limits.
 void CT_SetControlGroup(ControlRecord *control, GroupRecord *group);
 void CT_SetControlList(ControlRecord *control, ListRecord *list);
 void CT_SetControlEdit(ControlRecord *control, EditRecord *edit);
+// Word-wraps `text` (any length; bytes outside 33 to 126 and "~" end
+// words, "\n", "\r" and "~" end lines) into the paragraph's own copy and
+// sizes the paragraph to it. A word wider than the paragraph is broken.
 void CT_SetControlPara(ControlRecord *control, const char *text);
 // Prepares a chain for a dialog run (sole flags, reset messages, tick base).
 void CT_DrawControls(ControlRecord *chain);

@@ -5,7 +5,9 @@
 #include "database/db_internal.h"
 #include "game/game.h"
 #include "graphics/graphics.h"
+#include "graphics/graphics_internal.h"
 #include "input/events.h"
+#include "input/input_internal.h"
 #include "input/timer.h"
 #include "platform/ega.h"
 #include "platform/pc.h"
@@ -45,6 +47,7 @@ void PowerOnReset()
     humorExprs = nullptr;
     ResetGameData();
     WNL_Reset();
+    CTL_Reset();
     MNL_Reset();
     SNL_Reset();
     EVL_Reset();
