@@ -8,6 +8,7 @@
 #include "input/events.h"
 #include "platform/pc.h"
 #include "system/lb.h"
+#include "toolkit/toolkit.h"
 
 #include <cstdio>
 
@@ -47,4 +48,11 @@ void RunMainMenu()
         if (e->kind != EV_NONE)
             return;
     }
+}
+
+// Placeholder for the question window until it is built: says so in a
+// message box.
+void DoQuestion(int16_t, bool, int, PlayerOptions *)
+{
+    WN_Message("Sorry, not implemented yet", 0, 0);
 }
