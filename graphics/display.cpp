@@ -268,4 +268,5 @@ void DRL_Reset()
     std::memset(secondary, 0, sizeof secondary);
     DRL_ResetDrawing();
     DRL_ResetText();
+    DRL_ResetIcons();
 }

@@ -56,6 +56,7 @@ void PowerOnReset()
     // the interrupt vectors they took.
     PC_ScriptStop();
     PC_TakeQuitRequest();  // a window closed or a script ended in the last test
+    PC_ClearFileFaults();
     PC_ResetDevices();
     PC_EnableInterrupts();
     PC_TextModeReset();
