@@ -38,7 +38,7 @@ ControlRecord *Add(WindowRecord *window, uint8_t kind, uint8_t id, int16_t x, in
 // The entry a typed letter or digit jumps to, or -1.
 int JumpEntry(const EventRecord *event)
 {
-    char ch = static_cast<char>(event->character);
+    char ch = static_cast<char>(event->ch);
     if (ch >= 'a' && ch <= 'z')
         ch = static_cast<char>(ch - 'a' + 'A');
     for (int i = 0; kJumpCharacters[i]; i++)

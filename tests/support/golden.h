@@ -18,3 +18,10 @@ std::string GoldenFolder();
 //     refreshed before committing it.
 // A match removes a NAME-ACTUAL.png left by an earlier failure.
 ::testing::AssertionResult MatchesGolden(const std::string &name, const std::string &folder = GoldenFolder());
+
+// The same for a picture the program wrote while it ran (a script's
+// "snapshot FILE"): on a mismatch the snapshot is copied beside the golden as
+// NAME-ACTUAL.png; with MW_UPDATE_GOLDEN=1 it becomes the golden. A missing
+// snapshot fails.
+::testing::AssertionResult SnapshotMatchesGolden(const std::string &snapshot, const std::string &name,
+                                                 const std::string &folder = GoldenFolder());

@@ -10,6 +10,7 @@
 #include "platform/ega.h"
 #include "platform/pc.h"
 #include "platform/pc_devices.h"
+#include "screens/screens.h"
 #include "system/lb.h"
 #include "system/lb_internal.h"
 #include "toolkit/toolkit_internal.h"
@@ -39,6 +40,8 @@ void PowerOnReset()
 
     // The managers, highest first. Each forgets the blocks it holds: the heap
     // is wiped below, whatever a test left in it.
+    ResetNewGame();
+    ResetBrowse();
     DBL_Reset();
     eliminationList = nullptr;
     questionUsed = nullptr;
