@@ -5,6 +5,7 @@
 #include "database/database.h"
 #include "platform/pc.h"
 #include "system/lb.h"
+#include "system/lb_internal.h"
 #include "tests/support/db_builder.h"
 #include "tests/support/support.h"
 

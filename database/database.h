@@ -93,23 +93,3 @@ char *DB_ReadResource(const char *name);
 // resource's name and data length (authoring tools list resources with it;
 // DB_ReadResource finds the first one of a name).
 void DB_ResourceNames(void (*visit)(const char *name, uint16_t length, void *user), void *user);
-
-// ---------------------------------------------------------------------------
-// Internal readers (the database manager's own; public for its tools and tests)
-
-// Reads `count` bytes of the question area at the current read position.
-void DBL_Read(void *destination, uint32_t count);
-// Moves the question read position to file position `position`.
-void DBL_Seek(uint32_t position);
-// One variable-length number from `stream` (through DBL_Read for the
-// question stream, so from the cache when it is loaded).
-uint16_t DBL_ReadNumber(FILE *stream);
-
-void DBL_ReadDictionary(uint32_t length);
-void DBL_ReadSubjectIndex(uint32_t length);
-void DBL_ReadBrowseIndex(uint32_t length);
-// The text of word `id` (from 1).
-const char *DBL_GetDictEntry(uint16_t id);
-// Records `entry` as the first browse entry of `character` when it is one of
-// the 36 characters of the letter table; other characters are ignored.
-void DBL_SetBrowseLetter(int character, int16_t entry);

@@ -1,5 +1,6 @@
-// What the database manager's files share among themselves: the two
-// streams on the open file and the bounded reads every reader goes through.
+// What the database manager's files share among themselves and with their
+// tests: the two streams on the open file, the bounded reads every reader goes
+// through, the readers of the question area and the indexes, and the reset.
 #pragma once
 
 #include <cstddef>
@@ -29,6 +30,25 @@ void DBL_IndexRead(void *destination, size_t count);
 // As much of `count` bytes as the bound and the file allow; the number read.
 size_t DBL_IndexReadSome(void *destination, size_t count);
 uint16_t DBL_IndexRead16();
+
+// The readers of the question area and the indexes.
+
+// Reads `count` bytes of the question area at the current read position.
+void DBL_Read(void *destination, uint32_t count);
+// Moves the question read position to file position `position`.
+void DBL_Seek(uint32_t position);
+// One variable-length number from `stream` (through DBL_Read for the
+// question stream, so from the cache when it is loaded).
+uint16_t DBL_ReadNumber(FILE *stream);
+
+void DBL_ReadDictionary(uint32_t length);
+void DBL_ReadSubjectIndex(uint32_t length);
+void DBL_ReadBrowseIndex(uint32_t length);
+// The text of word `id` (from 1).
+const char *DBL_GetDictEntry(uint16_t id);
+// Records `entry` as the first browse entry of `character` when it is one of
+// the 36 characters of the letter table; other characters are ignored.
+void DBL_SetBrowseLetter(int character, int16_t entry);
 
 // Frees the dictionary and the two indexes (dictionary.cpp), the cache
 // (questions.cpp); with `release` clear they are only forgotten.

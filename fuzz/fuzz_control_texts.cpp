@@ -12,9 +12,11 @@
 // byte 4 the window's width, byte 5 the title's direct key, bytes 6-7 where
 // the title is drawn; the rest, up to its first NUL, is the text.
 #include "graphics/graphics.h"
+#include "graphics/graphics_internal.h"
 #include "platform/ega.h"
 #include "platform/pc.h"
 #include "system/lb.h"
+#include "system/lb_internal.h"
 #include "toolkit/toolkit.h"
 
 #include <cstdint>

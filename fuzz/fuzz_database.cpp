@@ -7,6 +7,7 @@
 #include "database/database.h"
 #include "platform/pc.h"
 #include "system/lb.h"
+#include "system/lb_internal.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -3,9 +3,11 @@
 // of the loader's own messages; nothing is read or written out of bounds.
 #include "app/entry.h"
 #include "graphics/graphics.h"
+#include "graphics/graphics_internal.h"
 #include "platform/ega.h"
 #include "platform/pc.h"
 #include "system/lb.h"
+#include "system/lb_internal.h"
 
 #include <cstdint>
 #include <cstdio>

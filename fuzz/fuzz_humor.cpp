@@ -5,6 +5,7 @@
 #include "game/game.h"
 #include "platform/pc.h"
 #include "system/lb.h"
+#include "system/lb_internal.h"
 
 #include <cstdlib>
 #include <cstring>

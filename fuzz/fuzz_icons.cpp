@@ -2,6 +2,7 @@
 // 95 icons (which are then drawn) or none at all; nothing is read or written
 // out of bounds and a refused file leaves nothing allocated.
 #include "graphics/graphics.h"
+#include "graphics/graphics_internal.h"
 #include "platform/ega.h"
 #include "platform/pc.h"
 #include "system/lb.h"

@@ -2,6 +2,7 @@
 // refused with one of the reader's answers or read whole (and then drawn);
 // nothing is read or written out of bounds and nothing is left allocated.
 #include "graphics/graphics.h"
+#include "graphics/graphics_internal.h"
 #include "platform/ega.h"
 #include "platform/pc.h"
 #include "system/lb.h"

@@ -24,9 +24,6 @@ extern uint8_t DR_ByteMasks[64];
 
 void DR_Startup();
 void DR_Shutdown();
-void DRL_SetMode(uint8_t mode);
-void DRL_SetLineWidth(uint16_t bytes);
-void DRL_BuildMaskTable();
 // 16 palette registers (6-bit EGA colour values) and the overscan colour.
 void DR_SetPalette(const uint8_t table[17]);
 
@@ -42,9 +39,8 @@ enum : uint8_t {
     VD_HERCULES_PLUS = 0x81,
     VD_HERCULES_INCOLOR = 0x82,
 };
-// The active adapter's code; the second entry found, for tests.
+// The active adapter's code.
 uint8_t VD_DetectAdapter();
-void VD_LastDetection(uint8_t primary[2], uint8_t secondary[2]);
 
 // ---------------------------------------------------------------------------
 // Drawing page and primitives
@@ -79,7 +75,6 @@ void DR_Rect(uint16_t colour, uint16_t left, uint16_t top, uint16_t right, uint1
 void DR_Frame(uint16_t colour, uint16_t thickness, uint16_t left, uint16_t top, uint16_t right,
               uint16_t bottom);
 void DR_DrawImage(const PlanarImage *image, uint16_t x, uint16_t y);
-void DRL_AddDirty(uint16_t left, uint16_t top, uint16_t right, uint16_t bottom);
 void DR_MarkStringDirty();
 void DR_UpdateScreen();
 void DR_UpdateWholeScreen();
@@ -90,8 +85,6 @@ void DR_HidePointer();
 void DR_ShowPointer();
 void DR_MovePointer(int x, int y);
 void DR_SetPointerShape(int shape);  // 0 the arrow, 1 nothing
-// Where the pointer is drawn now (tests): false when it is not on the screen.
-bool DR_PointerDrawnAt(int *x, int *y);
 
 // The one loop between the display and the input manager: the screen updates
 // poll the mouse between strips, so that the pointer keeps up with it during a
@@ -102,19 +95,6 @@ bool DR_PointerDrawnAt(int *x, int *y);
 // pointer hidden unless a mouse is already known.
 using DR_MousePoll = void (*)();
 void DR_SetMouseHook(DR_MousePoll poll, bool mousePresent);
-
-// Low-level operations on the adapter. Addresses are offsets into the
-// display memory at A000h; the drawing page's offsets are 16 * (segment -
-// A000h) bytes on from the visible page's.
-void VD_FillBytes(uint16_t dst, uint16_t skip, uint16_t n, uint16_t m);
-void VD_FillColumn(uint16_t dst, uint16_t skip, uint16_t m);
-void VD_LatchCopy(uint16_t src, uint16_t dst, uint16_t srcSkip, uint16_t dstSkip, uint16_t n, uint16_t m);
-void VD_CopyPlanes(const uint8_t *src, uint16_t dst, uint16_t dstSkip, uint32_t srcPlaneSkip, uint16_t n,
-                   uint16_t m, uint16_t srcSkip = 0);
-void VD_DrawPointerMasks(const uint8_t *andMask, const uint8_t *xorMask, uint16_t dst, uint16_t skip,
-                         uint16_t n, uint16_t m);
-// One graphics-controller or sequencer register, written with interrupts off.
-void VDL_SetRegister(uint16_t indexPort, uint8_t index, uint8_t value);
 
 // ---------------------------------------------------------------------------
 // Fonts and text
@@ -137,23 +117,6 @@ uint16_t DR_MeasureString(const char *text);
 uint16_t DR_MeasureChar(char ch);
 void DR_DrawString(const char *text);
 void DR_DrawChar(char ch);
-// Loads font n (only 0, from FONT1.EGA): a step of DR_Startup.
-void DRL_LoadFont(int n);
-// Reads a font in the FONT1.EGA layout from an open file into font 0.
-void DRL_ReadFont(FILE *file, const char *name);
-// The rectangle of the last DR_DrawString.
-void DRL_LastStringRect(uint16_t rect[4]);
-
-// Composes a string's glyphs into the scratch rows (e bytes each).
-void VD_DrawText(const char *text, uint8_t *scratch, uint16_t e);
-
-// Puts the display manager back to its state before DR_Startup (tests; the
-// font's memory is not freed: LB_FreeAll does that).
-void DRL_Reset();
-void DRL_ResetDrawing();
-void DRL_ResetText();
-void DRL_ResetIcons();
-
 // ---------------------------------------------------------------------------
 // Background picture and icons of the database (the files; the start-up steps
 // that load them with their status text, window and messages are

@@ -3,6 +3,7 @@
 // into planar images. What is read is checked before it is used: a file that
 // is too short, of another size or a wrong count is refused, never trusted.
 #include "graphics/graphics.h"
+#include "graphics/graphics_internal.h"
 
 #include "platform/pc.h"
 #include "system/lb.h"

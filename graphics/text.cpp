@@ -3,6 +3,7 @@
 // any pixel position without shifting at run time: the glyphs are ORed into
 // a scratch block of rows, which then goes to the drawing page in one pass.
 #include "graphics/graphics.h"
+#include "graphics/graphics_internal.h"
 #include "platform/ega.h"
 #include "platform/pc.h"
 #include "system/lb.h"

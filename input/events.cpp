@@ -3,6 +3,7 @@
 // polled through the keyboard service), mouse-button changes from the mouse
 // driver's event handler (or polled); all become event records in one queue.
 #include "input/events.h"
+#include "input/input_internal.h"
 
 #include "graphics/graphics.h"
 #include "input/timer.h"

@@ -86,7 +86,3 @@ uint8_t EV_ScanCodeOfChar(char ch);
 void EV_KeyboardInterrupt();
 void EV_MouseHandler(uint16_t condition, uint16_t buttons, int16_t x, int16_t y);
 void EV_MouseChanged(uint16_t buttons, int16_t x, int16_t y);
-
-// Tests: events waiting in the queue, and a return to the state before start-up.
-int EVL_QueueCount();
-void EVL_Reset();

@@ -2,6 +2,7 @@
 // plays sounds on the speaker in the background, a note per countdown, then
 // passes the interrupt on so that the BIOS clock keeps going.
 #include "input/timer.h"
+#include "input/input_internal.h"
 
 #include "platform/pc.h"
 #include "system/lb.h"

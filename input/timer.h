@@ -31,6 +31,3 @@ void SN_WaitTicks(uint32_t ticks);
 
 // The timer interrupt handler (interrupt 08h).
 void SN_TimerInterrupt();
-// Tests: true while a sound plays; a return to the state before start-up.
-bool SNL_Playing();
-void SNL_Reset();

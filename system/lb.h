@@ -51,14 +51,6 @@ uint32_t LB_BlockCost(size_t size);    // what one block of `size` bytes takes
 // read at the first allocation or query. Tests set it directly.
 void LB_SetMemoryBudget(uint32_t bytes);
 uint32_t LB_MemoryBudget();
-// Makes the n-th allocation from now fail (1 = the next one); 0 turns it off.
-void LB_FailAllocation(int n);
-// Walks every block and checks the guard words around it: 0 when the heap
-// is sound, a negative status naming the first damage found otherwise.
-int LB_HeapWalk();
-// Releases every block (tests and fuzz targets start each case afresh).
-void LB_FreeAll();
-size_t LB_BlockCount();
 
 // ---------------------------------------------------------------------------
 // Chance: the classic C library generator, draws 0 to 32767.

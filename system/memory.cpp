@@ -4,6 +4,7 @@
 // Each block carries guard words before and after it and sits on a list, so
 // that the heap check can walk every block and find one that was overrun.
 #include "system/lb.h"
+#include "system/lb_internal.h"
 
 #include <cstdlib>
 #include <cstring>

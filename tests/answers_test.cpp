@@ -2,6 +2,7 @@
 #include "game/game.h"
 #include "tests/game_support.h"
 #include "system/lb.h"
+#include "system/lb_internal.h"
 #include "tests/support/support.h"
 
 #include <cstdlib>

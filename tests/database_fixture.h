@@ -4,6 +4,7 @@
 #pragma once
 
 #include "database/database.h"
+#include "database/db_internal.h"
 #include "platform/pc.h"
 #include "system/lb.h"
 #include "tests/support/db_builder.h"

@@ -1,6 +1,7 @@
 // Opening a database: the headers, the question index, the block chain and
 // the tables it loads; closing it again; the program on a broken file.
 #include "tests/database_fixture.h"
+#include "system/lb_internal.h"
 
 #include <set>
 

@@ -3,6 +3,7 @@
 #include "tests/database_fixture.h"
 
 #include "database/db_format.h"
+#include "system/lb_internal.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -5,6 +5,7 @@
 
 #include "graphics/graphics.h"
 #include "input/events.h"
+#include "input/input_internal.h"
 #include "input/timer.h"
 #include "platform/pc.h"
 #include "platform/pc_devices.h"

@@ -3,6 +3,7 @@
 #include "app/entry.h"
 #include "game/game.h"
 #include "system/lb.h"
+#include "system/lb_internal.h"
 #include "tests/game_support.h"
 #include "tests/support/support.h"
 

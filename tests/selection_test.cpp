@@ -2,6 +2,7 @@
 // shuffle.
 #include "game/game.h"
 #include "system/lb.h"
+#include "system/lb_internal.h"
 #include "tests/game_support.h"
 
 #include <algorithm>

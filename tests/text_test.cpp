@@ -2,6 +2,7 @@
 // ways of writing text to the page.
 #include "tests/display_fixture.h"
 #include "tests/support/support.h"
+#include "system/lb_internal.h"
 
 #include <unistd.h>
 

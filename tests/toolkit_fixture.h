@@ -6,6 +6,7 @@
 #include "app/entry.h"
 #include "graphics/graphics.h"
 #include "input/events.h"
+#include "input/input_internal.h"
 #include "input/timer.h"
 #include "platform/ega.h"
 #include "platform/pc.h"

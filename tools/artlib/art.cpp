@@ -1,3 +1,6 @@
+// Pictures for the authoring tools: text art read into colour indices, the
+// planes and run-length encoding of the PCX background and the .MWI icon
+// file, PNG previews, and the small file and text helpers the art tools share.
 #include "art.h"
 
 #include <cerrno>

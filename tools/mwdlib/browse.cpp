@@ -1,3 +1,6 @@
+// The browse index: the words of every question's texts, filler words left
+// out, sorted the way the game's browse dialog lists them, with the memory
+// each entry costs the game.
 #include "tools/mwdlib/browse.h"
 
 #include "database/database.h"

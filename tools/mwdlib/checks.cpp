@@ -1,3 +1,6 @@
+// Warnings about texts too wide or too long for the game's screens: the
+// question window, the one-line message boxes, the subject boxes and the Info
+// boxes, measured with the font metrics.
 #include "tools/mwdlib/checks.h"
 
 #include <algorithm>

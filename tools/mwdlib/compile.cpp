@@ -1,3 +1,7 @@
+// The compiler proper: a question set checked against every limit of the
+// format and the game, and turned into a database image with its humour
+// resources and browse words; also what the game's tables will take of its
+// memory.
 #include "tools/mwdlib/compile.h"
 
 #include <algorithm>

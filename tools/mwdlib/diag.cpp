@@ -1,3 +1,5 @@
+// Collecting errors and warnings with their file and line, and printing them
+// the way compilers print theirs.
 #include "tools/mwdlib/diag.h"
 
 namespace mwt {

@@ -1,3 +1,7 @@
+// Building the word dictionary: texts cut into words that carry their spaces
+// and punctuation, frequent words kept whole and rare ones spelled from
+// shared pieces when the dictionary's limits are reached, and texts encoded
+// as word ids.
 #include "tools/mwdlib/dictionary.h"
 
 #include <algorithm>

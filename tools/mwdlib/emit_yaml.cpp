@@ -1,3 +1,5 @@
+// A database image written back as the native question-set format, with the
+// quoting YAML needs, so that compiling it again gives the same database.
 #include "tools/mwdlib/emit_yaml.h"
 
 #include <cctype>

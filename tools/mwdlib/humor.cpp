@@ -1,3 +1,5 @@
+// The compiler's check of humour expressions: the tokens the game's scanner
+// accepts and a run of the stack machine on sample values of the variables.
 #include "tools/mwdlib/humor.h"
 
 #include <cctype>

@@ -1,3 +1,5 @@
+// Small accessors of a database image: a question's slot mask and answer
+// count, and resources by name.
 #include "tools/mwdlib/image.h"
 
 namespace mwt {

@@ -1,3 +1,6 @@
+// The importers' common part: the format told by a file's extension, the
+// default subject (the file's name), one input loaded in its format; and the
+// Open Trivia DB reader (its JSON, encodings and categories).
 #include "tools/mwdlib/import.h"
 
 #include <cctype>

@@ -1,3 +1,5 @@
+// A strict JSON reader that keeps the line of every value, so that the
+// Open Trivia DB importer can name the line of a problem.
 #include "tools/mwdlib/json.h"
 
 #include "tools/mwdlib/text.h"

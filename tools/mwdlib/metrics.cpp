@@ -1,3 +1,6 @@
+// Widths of texts on the game's screen: estimated from a table of typical
+// character widths, or exact from the game's font file, with the paragraph
+// line count the game's word wrap gives.
 #include "tools/mwdlib/metrics.h"
 
 #include "tools/mwdlib/text.h"

@@ -1,3 +1,6 @@
+// Merging question sets read from several source files into one: subjects
+// of the same name are joined, a resource given twice is an error, browse
+// words and humour rules are appended.
 #include "tools/mwdlib/model.h"
 
 #include <map>

@@ -1,3 +1,5 @@
+// A database read with the game's own reader, in the game's modelled memory,
+// into an image: every question, subject, browse word and resource.
 #include "tools/mwdlib/read_image.h"
 
 #include <cstdio>

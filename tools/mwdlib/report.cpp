@@ -1,3 +1,5 @@
+// The --stats report of mwdc: the parts of a compiled database and how its
+// texts compare with the same texts through gzip -9.
 #include "tools/mwdlib/report.h"
 
 #include "tools/mwdlib/compile.h"

@@ -1,3 +1,6 @@
+// Reader of the native question-set format (YAML): the database, subjects
+// and questions, humour rules, browse words and resources, with strict keys
+// and types and every message at its line.
 #include "tools/mwdlib/source_yaml.h"
 
 #include <yaml-cpp/yaml.h>

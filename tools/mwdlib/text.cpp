@@ -1,3 +1,6 @@
+// Source texts: whole files read and written, bytes decoded as UTF-8 or
+// Windows-1252, characters folded to the printable ASCII of the game's font,
+// and spaces trimmed and collapsed.
 #include "tools/mwdlib/text.h"
 
 #include <cstdio>

@@ -1,3 +1,5 @@
+// Writing a database image as a .MWD file, byte for byte in the game's
+// little-endian layout, with the figures of what each part took.
 #include "tools/mwdlib/writer.h"
 
 #include <cstring>
