@@ -6,6 +6,7 @@
 #include "platform/ega.h"
 #include "platform/pc.h"
 #include "system/lb.h"
+#include "system/lb_internal.h"
 
 #include <cstdint>
 #include <cstdio>
