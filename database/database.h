@@ -6,6 +6,7 @@
 // ends the program through LB_Quit with a message naming the function.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -31,6 +32,11 @@ struct QuestionList {
     uint16_t count;
     uint16_t *questions;  // `count` question numbers, in file order
 };
+
+// What the records take on the machine the game was made for, with 4-byte
+// far pointers: the game's memory is charged these sizes for them.
+constexpr size_t DB_QUESTION_LIST_SIZE = 4 + 2 + 4;
+constexpr size_t DB_QUESTION_RECORD_SIZE = 16 * 4 + 5 * 2;
 
 // ---------------------------------------------------------------------------
 // Tables of the open database (read-only for everyone but this manager)

@@ -25,6 +25,11 @@ char *dictionaryText = nullptr;
 // A list of questions may hold at most this many numbers (one allocation of
 // under 64 KB).
 constexpr uint16_t kMaxListed = 32767;
+// The limits on words and browse words keep their tables under 64 KB too,
+// at the size of a pointer and of a list on the machine the game was made for.
+static_assert(mwd::kMaxWords * LB_FAR_POINTER < 65536 && (mwd::kMaxWords + 1) * LB_FAR_POINTER >= 65536);
+static_assert(mwd::kMaxBrowseWords * DB_QUESTION_LIST_SIZE < 65536 &&
+              (mwd::kMaxBrowseWords + 1) * DB_QUESTION_LIST_SIZE >= 65536);
 
 void FreeLists(QuestionList *lists, uint16_t count)
 {
@@ -74,7 +79,7 @@ void DBL_ReadDictionary(uint32_t length)
     // empty text area fails the same way.
     uint32_t textLength = length - 6;
     if (words <= mwd::kMaxWords) {
-        DB_Dictionary = static_cast<char **>(LB_Calloc(words * sizeof(char *)));
+        DB_Dictionary = static_cast<char **>(LB_CallocRecords(words, sizeof(char *), LB_FAR_POINTER));
         dictionaryText = static_cast<char *>(LB_Alloc(textLength));
     }
     if (!DB_Dictionary || !dictionaryText)
@@ -124,7 +129,8 @@ void DBL_ReadSubjectIndex(uint32_t length)
     if (subjects > mwd::kMaxSubjects)
         LB_Quit("DBL_ReadSubjectIndex: Too many subjects");
 
-    DB_Subjects = static_cast<QuestionList *>(LB_Calloc(subjects * sizeof(QuestionList)));
+    DB_Subjects =
+        static_cast<QuestionList *>(LB_CallocRecords(subjects, sizeof(QuestionList), DB_QUESTION_LIST_SIZE));
     if (!DB_Subjects)
         LB_Quit("DBL_ReadSubjectIndex: Not enough memory for subjects");
     DB_SubjectCount = subjects;
@@ -165,7 +171,8 @@ void DBL_ReadBrowseIndex(uint32_t length)
     if (length < 3 || words == 0)
         LB_Quit("DBL_ReadBrowseIndex: Corrupted browse index");
     if (words <= mwd::kMaxBrowseWords)
-        DB_BrowseIndex = static_cast<QuestionList *>(LB_Calloc(words * sizeof(QuestionList)));
+        DB_BrowseIndex =
+            static_cast<QuestionList *>(LB_CallocRecords(words, sizeof(QuestionList), DB_QUESTION_LIST_SIZE));
     if (!DB_BrowseIndex)
         LB_Quit("DBL_ReadBrowseIndex: Not enough memory for browse index");
     DB_BrowseCount = words;

@@ -59,7 +59,8 @@ QuestionRecord *DB_ReadQuestion(int number)
 {
     if (number < 0 || number >= DB_QuestionCount)
         LB_Quit("DB_ReadQuestion: Invalid question #%d", number);
-    auto *record = static_cast<QuestionRecord *>(LB_Calloc(sizeof(QuestionRecord)));
+    auto *record =
+        static_cast<QuestionRecord *>(LB_CallocRecords(1, sizeof(QuestionRecord), DB_QUESTION_RECORD_SIZE));
     if (!record)
         LB_Quit("DB_ReadQuestion: Not enough memory for question #%d", number);
 

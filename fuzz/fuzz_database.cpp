@@ -120,8 +120,10 @@ Run ReadEverything(bool cache, uint32_t budget, bool resources)
             QuestionRecord *q = DB_ReadQuestion(n);
             std::string text = std::to_string(q->qci) + "/" + std::to_string(q->answerCount) + "/" +
                                std::to_string(q->subject);
-            for (const char *slot : q->text)
-                text += slot ? "|" + std::string(slot) : "|-";
+            for (const char *slot : q->text) {
+                text += '|';
+                text += slot ? slot : "-";
+            }
             run.outcomes.push_back(text);
             DB_FreeQuestion(q);
         } catch (const PC_ExitRequest &) {

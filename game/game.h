@@ -43,6 +43,8 @@ int QuestionDemand(int questionsPerPlayer);
 
 void PruneSubjects(int player);
 int16_t SelectQuestion(int player);
+// Marks a question used up: one question less left in every subject that
+// lists it, once for each time it is listed.
 void MarkQuestionUsed(int16_t question);
 void ShuffleAnswers(QuestionRecord *question);
 

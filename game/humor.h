@@ -31,6 +31,9 @@ struct HumorExpr {
     HumorToken *tokens;
     HumorExpr *next;
 };
+// What an expression takes on the machine the game was made for (4-byte far
+// pointers): the game's memory is charged this size for one.
+constexpr size_t HUMOR_EXPR_SIZE = 5 + 2 + 4 + 4;
 
 struct HumorVar {
     const char *name;

@@ -124,7 +124,7 @@ void ScanHumorExpr(const char *text)
     if (count == 0)
         Fail("ScanHumorExpr: Empty expression");
 
-    auto *expr = static_cast<HumorExpr *>(LB_Calloc(sizeof(HumorExpr)));
+    auto *expr = static_cast<HumorExpr *>(LB_CallocRecords(1, sizeof(HumorExpr), HUMOR_EXPR_SIZE));
     auto *copy = static_cast<HumorToken *>(LB_Alloc(sizeof(HumorToken) * count));
     if (!expr || !copy) {
         LB_Free(expr);

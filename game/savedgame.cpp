@@ -28,7 +28,9 @@ bool FitsDatabase(const GameState &g, const uint8_t *used, const Player *p)
     for (unsigned q = 0; q < DB_QuestionCount; q++)
         if (used[q] > 1)
             return false;
-    // A subject cannot have more questions left than its list still holds.
+    // A subject cannot have more questions left than its list still holds
+    // unused; a question listed under several subjects counts in each, as
+    // the selection counts it.
     for (int s = 0; s < DB_SubjectCount; s++) {
         const QuestionList &list = DB_Subjects[s];
         int available = 0;

@@ -71,8 +71,17 @@ int16_t SelectQuestion(int player)
 
 void MarkQuestionUsed(int16_t question)
 {
+    // A database may list one question under several subjects (or twice
+    // under one). Each listing of it is one question less for its subject to
+    // give, so every subject's count stays the number of its listed
+    // questions still unused, which is what the walk above counts.
     questionUsed[question] = 1;
-    gameState.questionsLeft[DB_QuestionSubject[question]]--;
+    for (int s = 0; s < DB_SubjectCount; s++) {
+        const QuestionList &list = DB_Subjects[s];
+        for (unsigned i = 0; i < list.count; i++)
+            if (list.questions[i] == static_cast<uint16_t>(question))
+                gameState.questionsLeft[s]--;
+    }
 }
 
 void ShuffleAnswers(QuestionRecord *question)

@@ -227,6 +227,12 @@ void DR_Startup()
         uint8_t adapter = VD_DetectAdapter();
         if (adapter == VD_VGA)
             DR_IsVGA = true;
+        else if (adapter != VD_EGA && EGA_DisplayError()[0])
+            // The machine has no adapter because it has no display: a
+            // second line says why.
+            LB_Quit("Sorry, this program requires an EGA or VGA card.\n"
+                    "No window could be opened for the display: %s.",
+                    EGA_DisplayError());
         else if (adapter != VD_EGA)
             LB_Quit("Sorry, this program requires an EGA or VGA card.");
     }

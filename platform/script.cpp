@@ -70,7 +70,7 @@ bool LookUpKey(const std::string &text, Key *key)
     }
     if (name.size() >= 2 && name[0] == 'f' && std::isdigit(static_cast<unsigned char>(name[1]))) {
         int n = std::atoi(name.c_str() + 1);
-        if (n >= 1 && n <= 10 && name == "f" + std::to_string(n)) {
+        if (n >= 1 && n <= 10 && name.compare(1, std::string::npos, std::to_string(n)) == 0) {
             *key = Key{static_cast<uint8_t>(0x3A + n), false};
             return true;
         }

@@ -36,9 +36,9 @@ void SdlPump()
 void SdlWait(uint64_t microseconds)
 {
     int ms = static_cast<int>((microseconds + 999) / 1000);
-    int frameDue = SDLV_MsUntilFrameDue();  // wake up in time to show a changed page
-    if (frameDue >= 0 && frameDue < ms)
-        ms = frameDue;
+    int due = SDLV_MsUntilDue();  // wake up in time to show a changed page or clear the title
+    if (due >= 0 && due < ms)
+        ms = due;
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
         SDL_Delay(static_cast<Uint32>(ms));
         return;

@@ -17,8 +17,13 @@ bool SDLV_HandleEvent(const SDL_Event &event);
 // 640 x 350 screen, through the HiDPI scale and the letterbox: the nearest
 // screen pixel in *x, *y; true when the point lies on the picture itself.
 bool SDLV_WindowToScreen(int windowX, int windowY, int *x, int *y);
-// Milliseconds until a new frame is due (0: now), or -1 when nothing changed.
-int SDLV_MsUntilFrameDue();
+// Milliseconds until the window has something to do (a frame, or the title's
+// message to take away; 0: now), or -1 when it has nothing: how long a wait
+// may last.
+int SDLV_MsUntilDue();
+// Frames drawn in the window so far (for checking that nothing is drawn
+// needlessly).
+unsigned long SDLV_FramesPresented();
 // Draws the window again and reads back what it shows (its output size and
 // where the picture lies in it), for checking the window itself.
 SDL_Window *SDLV_Window();

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
+#include <string>
 #include <vector>
 
 namespace {
@@ -33,7 +35,34 @@ bool pageChanged = true;  // the page texture must be refilled
 bool mustRender = true;   // the window must be drawn again
 Uint64 lastFrame = 0;
 Uint64 titleUntil = 0;    // a message in the title bar until then
+unsigned long framesPresented = 0;
 SDL_Scancode swallowedKey = SDL_SCANCODE_UNKNOWN;
+SDL_Rect windowed = {0, 0, 0, 0};  // the window's place and size before fullscreen
+bool selfSized = false;            // fullscreen was made by sizing the window (no window manager)
+
+// Why no screen could be had, for the message the program ends with: the
+// screens the environment names could not be opened (with the system's
+// error when there is one), or it names none.
+void SetNoScreenError(const char *systemError)
+{
+    std::string named;
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char *value = SDL_getenv(name);
+        if (!value || !value[0])
+            continue;
+        char one[80];
+        std::snprintf(one, sizeof one, "%s%s=\"%.40s\"", named.empty() ? "" : " and ", name, value);
+        named += one;
+    }
+    if (named.empty()) {
+        EGA_SetDisplayError("neither DISPLAY nor WAYLAND_DISPLAY names a screen");
+        return;
+    }
+    std::string reason = "no screen could be opened at " + named;
+    if (systemError && systemError[0])
+        reason.append(" (").append(systemError).append(")");
+    EGA_SetDisplayError(reason.c_str());
+}
 
 // A window as large as fits comfortably on the screen, at 4:3; the height a
 // multiple of 350 when it is large enough for that.
@@ -115,10 +144,47 @@ void Render(bool present = true)
         SDL_RenderPresent(renderer);
 }
 
+// Whether a window manager frames the window: it then carries out the
+// fullscreen request and gives the window back its size and place after.
+// Without one nobody does, yet SDL takes the window for as large as the
+// screen, and coming back keeps that size, so the picture would be laid out
+// for a window the X server does not have. (Where the frame cannot be asked
+// for, as under Wayland, the compositor is in charge.)
+bool FramedByWindowManager()
+{
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0)
+        return true;
+    return top || left || bottom || right;
+}
+
+// Fullscreen on and off. With no window manager the window is made as large
+// as the screen itself before going fullscreen, and given its own size and
+// place again after, so that its real size and the size the picture is laid
+// out for stay the same.
 void ToggleFullscreen()
 {
     bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (!full) {
+        selfSized = !FramedByWindowManager();
+        SDL_Rect screen;
+        if (selfSized && SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window), 0), &screen) == 0) {
+            SDL_GetWindowPosition(window, &windowed.x, &windowed.y);
+            SDL_GetWindowSize(window, &windowed.w, &windowed.h);
+            SDL_SetWindowPosition(window, screen.x, screen.y);
+            SDL_SetWindowSize(window, screen.w, screen.h);
+        } else {
+            selfSized = false;
+        }
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+        SDL_SetWindowFullscreen(window, 0);
+        if (selfSized) {
+            SDL_SetWindowSize(window, windowed.w, windowed.h);
+            SDL_SetWindowPosition(window, windowed.x, windowed.y);
+        }
+        selfSized = false;
+    }
     mustRender = true;
 }
 
@@ -132,6 +198,19 @@ void Screenshot()
     titleUntil = SDL_GetTicks64() + 3000;
 }
 
+// Milliseconds until a new frame is due (0: now), or -1 when nothing changed.
+int MsUntilFrameDue()
+{
+    if (!window)
+        return -1;
+    if (EGA_TakeVisibleChange())
+        pageChanged = true;
+    if (!pageChanged && !mustRender)
+        return -1;
+    Uint64 since = SDL_GetTicks64() - lastFrame;
+    return since >= kFrameMs ? 0 : static_cast<int>(kFrameMs - since);
+}
+
 }  // namespace
 
 bool SDLV_Open()
@@ -139,7 +218,7 @@ bool SDLV_Open()
     if (window)
         return true;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        EGA_SetDisplayError(SDL_GetError());
+        SetNoScreenError(SDL_GetError());
         return false;
     }
     // Without a screen SDL falls back to drivers that show nothing; they
@@ -149,7 +228,7 @@ bool SDLV_Open()
     if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
         !(wanted && SDL_strcasecmp(wanted, driver) == 0)) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        EGA_SetDisplayError("no screen found: neither DISPLAY nor WAYLAND_DISPLAY names one");
+        SetNoScreenError(nullptr);
         return false;
     }
     int w, h;
@@ -194,26 +273,26 @@ void SDLV_Close()
     window = nullptr;
 }
 
-int SDLV_MsUntilFrameDue()
+int SDLV_MsUntilDue()
 {
-    if (!window)
-        return -1;
-    if (EGA_TakeVisibleChange())
-        pageChanged = true;
-    if (!pageChanged && !mustRender)
-        return -1;
-    Uint64 since = SDL_GetTicks64() - lastFrame;
-    return since >= kFrameMs ? 0 : static_cast<int>(kFrameMs - since);
+    int frame = MsUntilFrameDue();
+    if (!window || !titleUntil)
+        return frame;
+    Uint64 now = SDL_GetTicks64();
+    int title = now >= titleUntil ? 0 : static_cast<int>(titleUntil - now);
+    return frame < 0 ? title : std::min(frame, title);
 }
 
 void SDLV_Present()
 {
-    if (SDLV_MsUntilFrameDue() != 0)
-        return;  // nothing new, or too soon after the last frame
-    if (titleUntil && SDL_GetTicks64() >= titleUntil) {
+    // The title's message goes when its time is up, whether or not the
+    // picture changed; the title is the window manager's to draw.
+    if (window && titleUntil && SDL_GetTicks64() >= titleUntil) {
         SDL_SetWindowTitle(window, "Mindwick");
         titleUntil = 0;
     }
+    if (MsUntilFrameDue() != 0)
+        return;  // nothing new, or too soon after the last frame
     if (pageChanged) {
         EGA_VisibleRgb(pixels);
         SDL_UpdateTexture(page, nullptr, pixels, kPageWidth * 4);
@@ -222,6 +301,12 @@ void SDLV_Present()
     Render();
     mustRender = false;
     lastFrame = SDL_GetTicks64();
+    framesPresented++;
+}
+
+unsigned long SDLV_FramesPresented()
+{
+    return framesPresented;
 }
 
 bool SDLV_WindowToScreen(int windowX, int windowY, int *x, int *y)

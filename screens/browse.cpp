@@ -2,6 +2,7 @@
 // number of questions; the chosen word's questions are then shown one after
 // the other in the question window. The list keeps its place between uses.
 #include "screens/screens.h"
+#include "screens/screens_internal.h"
 
 #include "database/database.h"
 #include "game/game.h"
@@ -146,6 +147,7 @@ void DoBrowse()
     // Nothing to browse without words.
     if (browseList.count == 0)
         CT_DisableControl(browse, 1);
+    HoldControls(window);
     CT_DrawControls(window->controls);
 
     for (;;) {

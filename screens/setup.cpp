@@ -2,6 +2,7 @@
 // seconds of timed play of one options record (the default options, or one
 // player's for a game). The record changes only when the user accepts.
 #include "screens/screens.h"
+#include "screens/screens_internal.h"
 
 #include "graphics/graphics.h"
 #include "toolkit/toolkit_internal.h"
@@ -158,6 +159,7 @@ void DoSetupDialog(PlayerOptions *options, const char *title)
     }
 
     SetupDependencies(window->controls);
+    HoldControls(window);
     CT_DrawControls(window->controls);
     WN_ShowWindow(window, 1);
 

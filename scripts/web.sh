@@ -14,7 +14,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh"
 native=${MW_NATIVE_BUILD:-$top/build-release}
 web=$top/build-web
-jobs=$(nproc)
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 
 if [ ! -f "$native/CMakeCache.txt" ]; then
     cmake -S "$top" -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMW_TESTS=OFF -DMW_BENCH=OFF >/dev/null

@@ -8,10 +8,13 @@ namespace {
 
 constexpr int kColumns = 80;
 constexpr int kRows = 25;
-constexpr uint8_t kPanel = 0x3F;   // white on cyan
-constexpr uint8_t kShadow = 0x01;  // blue on black
+constexpr uint8_t kPanel = 0x3F;        // white on cyan
+constexpr uint8_t kShadowEdge = 0x01;   // blue on black
+constexpr uint8_t kPanelEdge = 0x03;    // cyan on black
+constexpr uint8_t kPanelShadow = 0x13;  // cyan on blue
+constexpr uint8_t kShadow = 0x1F;       // a blank on blue
 constexpr uint8_t kHLine = 0xC4;   // horizontal line
-constexpr uint8_t kFull = 0xDB, kLower = 0xDC, kUpper = 0xDF;
+constexpr uint8_t kLower = 0xDC, kUpper = 0xDF;  // half blocks
 
 uint8_t screen[LB_EXIT_SCREEN_HEADER + 4000];
 bool built = false;
@@ -35,18 +38,22 @@ void Centred(int left, int right, int row, const char *text, uint8_t attr)
     Text(left + (width - static_cast<int>(std::strlen(text))) / 2, row, text, attr);
 }
 
-// A panel over columns left..right and rows top..bottom with its shadow one
-// column to the right and one row below, offset by one.
+// A panel over columns left..right and rows top..bottom. Half blocks carry
+// it half a row further down and lay a blue shadow one column to the right
+// and half a row lower: the right column's top cell is blue in its lower
+// half, the row under the panel is cyan above and blue below (cyan above
+// black under the first column, which the shadow does not reach).
 void Panel(int left, int top, int right, int bottom)
 {
     for (int row = top; row <= bottom; row++)
         for (int col = left; col <= right; col++)
             Put(col, row, ' ', kPanel);
-    Put(right + 1, top, kLower, kShadow);
-    for (int row = top + 1; row <= bottom; row++)
-        Put(right + 1, row, kFull, kShadow);
-    for (int col = left + 1; col <= right + 1; col++)
-        Put(col, bottom + 1, kUpper, kShadow);
+    Put(right + 1, top, kLower, kShadowEdge);
+    for (int row = top + 1; row <= bottom + 1; row++)
+        Put(right + 1, row, ' ', kShadow);
+    Put(left, bottom + 1, kUpper, kPanelEdge);
+    for (int col = left + 1; col <= right; col++)
+        Put(col, bottom + 1, kUpper, kPanelShadow);
 }
 
 void Build()

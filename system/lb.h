@@ -37,11 +37,19 @@ extern uint8_t switchOn[SW_COUNT];   // 1 for each switch given
 
 enum : uint32_t {
     LB_DEFAULT_MEMORY = 532480,  // 520 KB: a 640 KB PC with DOS and the program loaded
+    LB_FAR_POINTER = 4,          // a pointer on that PC: segment and offset
 };
 
 void *LB_Alloc(size_t size);           // null when the memory cannot give it
 void *LB_Calloc(size_t size);          // zero-filled
 void *LB_Realloc(void *block, size_t size);  // null on failure (the block is kept)
+// Records that hold pointers are larger here than on the machine the game was
+// made for, whose far pointers took 4 bytes. A table of `count` records of
+// `size` bytes each, zero-filled, is charged as `count` records of
+// `machineSize` bytes, the record's size there, so that what fits and the
+// free-memory figure are those of that machine. Null when the memory cannot
+// give that, or when `count` is 0. Such a block is not resized.
+void *LB_CallocRecords(size_t count, size_t size, size_t machineSize);
 void LB_Free(void *block);             // null is ignored
 char *LB_StrDup(const char *text);     // null on failure
 uint32_t LB_FreeMemory();              // bytes the memory can still give

@@ -1,6 +1,7 @@
 // The modelled heap. Blocks come from the host's allocator, but what they may
 // take is bounded by the budget, so the free-memory figure, the start-up
-// memory test and the database cache rule behave as on the original machine.
+// memory test and the database cache rule behave as on the original machine;
+// records holding pointers are charged at their size on that machine.
 // Each block carries guard words before and after it and sits on a list, so
 // that the heap check can walk every block and find one that was overrun.
 #include "system/lb.h"
@@ -24,7 +25,7 @@ struct BlockHeader {
     BlockHeader *prev;
     BlockHeader *next;
     uint32_t check;  // size xor magic, damaged when the header is overwritten
-    uint32_t pad;
+    uint32_t charged;  // the size the block is charged as (see LB_CallocRecords)
 };
 
 BlockHeader *first = nullptr;
@@ -92,6 +93,26 @@ void Unlink(BlockHeader *h)
     blockCount--;
 }
 
+// A block of `size` bytes that the budget is charged for as a block of
+// `charged` bytes.
+void *Allocate(size_t size, size_t charged)
+{
+    if (size == 0 || charged == 0 || size > kLargestBlock || charged > kLargestBlock ||
+        !CanTake(LB_BlockCost(charged)))
+        return nullptr;
+    auto *h = static_cast<BlockHeader *>(std::malloc(sizeof(BlockHeader) + size + sizeof kTailMagic));
+    if (!h)
+        return nullptr;
+    h->magic = kHeadMagic;
+    h->size = static_cast<uint32_t>(size);
+    h->check = h->size ^ kHeadMagic;
+    h->charged = static_cast<uint32_t>(charged);
+    WriteTail(h);
+    Link(h);
+    used += LB_BlockCost(charged);
+    return Payload(h);
+}
+
 }  // namespace
 
 uint32_t LB_BlockCost(size_t size)
@@ -101,19 +122,17 @@ uint32_t LB_BlockCost(size_t size)
 
 void *LB_Alloc(size_t size)
 {
-    if (size == 0 || size > kLargestBlock || !CanTake(LB_BlockCost(size)))
+    return Allocate(size, size);
+}
+
+void *LB_CallocRecords(size_t count, size_t size, size_t machineSize)
+{
+    if (count == 0 || size > kLargestBlock / count || machineSize > kLargestBlock / count)
         return nullptr;
-    auto *h = static_cast<BlockHeader *>(std::malloc(sizeof(BlockHeader) + size + sizeof kTailMagic));
-    if (!h)
-        return nullptr;
-    h->magic = kHeadMagic;
-    h->size = static_cast<uint32_t>(size);
-    h->check = h->size ^ kHeadMagic;
-    h->pad = 0;
-    WriteTail(h);
-    Link(h);
-    used += LB_BlockCost(size);
-    return Payload(h);
+    void *p = Allocate(count * size, count * machineSize);
+    if (p)
+        std::memset(p, 0, count * size);
+    return p;
 }
 
 void *LB_Calloc(size_t size)
@@ -131,7 +150,7 @@ void *LB_Realloc(void *block, size_t size)
     if (size == 0 || size > kLargestBlock)
         return nullptr;
     BlockHeader *h = HeaderOf(block);
-    uint32_t oldCost = LB_BlockCost(h->size);
+    uint32_t oldCost = LB_BlockCost(h->charged);
     uint32_t newCost = LB_BlockCost(size);
     if (newCost > oldCost && !CanTake(newCost - oldCost))
         return nullptr;
@@ -143,6 +162,7 @@ void *LB_Realloc(void *block, size_t size)
     }
     n->size = static_cast<uint32_t>(size);
     n->check = n->size ^ kHeadMagic;
+    n->charged = n->size;
     WriteTail(n);
     Link(n);
     used = used - oldCost + newCost;
@@ -155,7 +175,7 @@ void LB_Free(void *block)
         return;
     BlockHeader *h = HeaderOf(block);
     Unlink(h);
-    used -= LB_BlockCost(h->size);
+    used -= LB_BlockCost(h->charged);
     h->magic = 0;
     std::free(h);
 }

@@ -4,6 +4,7 @@
 #include "tests/support/support.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <png.h>
@@ -326,9 +327,11 @@ TEST(BuiltArt, IconFileHoldsDistinctIcons)
     EXPECT_GE(count, 24u);
     EXPECT_LE(count, 95u);
     ASSERT_EQ(f.size(), 2 + 128 * static_cast<size_t>(count));
-    std::set<std::vector<uint8_t>> icons;
+    std::set<std::array<uint8_t, 128>> icons;
     for (unsigned i = 0; i < count; i++) {
-        icons.insert(std::vector<uint8_t>(f.begin() + 2 + 128 * i, f.begin() + 2 + 128 * (i + 1)));
+        std::array<uint8_t, 128> icon;
+        std::copy_n(f.begin() + 2 + 128 * i, icon.size(), icon.begin());
+        icons.insert(icon);
         std::set<int> colours;
         for (int y = 0; y < 16; y++)
             for (int x = 0; x < 16; x++)

@@ -81,7 +81,7 @@ TEST_F(BrowseTest, LettersAndDigitsJumpToTheFirstWordScrollingOnlyWhenItIsOutOfV
             "\nkey t\nwait 2\nkey a\nwait 2\nkey 1\nwait 2\nkey Down\nwait 2\nkey z\nwait 2\nkey Esc\nwait 4\n",
         [] { DoBrowse(); });
     EXPECT_EQ(places, (std::vector<std::pair<int, int>>{{0, 0}, {6, 0}, {20, 20}, {1, 1}, {0, 0}, {1, 0}, {22, 22}}));
-    EXPECT_TRUE(SnapshotMatchesGolden(Shot("browse.png"), "browse_dialog.png"));
+    EXPECT_TRUE(PictureMatchesGolden(Shot("browse.png"), "browse_dialog.png"));
     // The place is kept for the next use.
     EXPECT_EQ(browseSelected, 22);
     EXPECT_EQ(browseTop, 22);
@@ -146,7 +146,7 @@ TEST_F(BrowseTest, ShortAndEmptyListsWork)
             "\nwait 2\nsnapshot " + Shot("short.png") + "\nkey Esc\nwait 4\n",
         [] { DoBrowse(); });
     EXPECT_EQ(selected, (std::vector<int>{0, 2, 0, 2, 0, 2}));
-    EXPECT_TRUE(SnapshotMatchesGolden(Shot("short.png"), "browse_short.png"));
+    EXPECT_TRUE(PictureMatchesGolden(Shot("short.png"), "browse_short.png"));
 
     // No words at all (the list as the dialog would get it): Browse is grey,
     // keys and clicks do nothing, Esc leaves; the kept place stays at 0.

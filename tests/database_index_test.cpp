@@ -88,7 +88,7 @@ TEST_F(DatabaseTest, SubjectOfAQuestionIsTheLastThatListsIt)
 {
     MwdBuilder b;
     for (int i = 0; i < 4; i++)
-        b.AddQuestion({{0, "Q" + std::to_string(i)}, {8, "A."}});
+        b.AddQuestion({{0, Numbered("Q", i)}, {8, "A."}});
     const char *names[] = {"S0", "S1", "S2", "S3", "S4", "S5"};
     for (int s = 0; s < 6; s++)
         b.AddSubject(names[s], s == 2 || s == 5 ? std::vector<uint16_t>{1, 3} : std::vector<uint16_t>{3});
@@ -109,7 +109,7 @@ TEST_F(DatabaseTest, SubjectIndexChecks)
     auto subjects = [](int count) {
         MwdBuilder b = OneQuestion();
         for (int s = 1; s < count; s++)
-            b.AddSubject("S" + std::to_string(s), {0});
+            b.AddSubject(Numbered("S", s), {0});
         return b;
     };
     MwdBuilder none = OneQuestion();

@@ -94,6 +94,32 @@ TEST_F(DatabaseTest, HeaderChecks)
               "Error: Couldn't open " + dir.file("NONE") + ".MWD for reading");
 }
 
+TEST_F(DatabaseTest, TablesCostWhatTheyTookOnThePC)
+{
+    // Every block costs its size rounded up to 16 bytes plus a 16-byte
+    // header; a pointer is charged 4 bytes and a subject or browse word's
+    // record 10, their sizes on the PC the game was made for.
+    uint32_t before = LB_FreeMemory();
+    Open(OneQuestion().Build());  // 5 words: "What ", "is ", "it?", "It.", "Things"
+    const uint32_t tables = 32    // question index: 6 bytes
+                            + 48  // dictionary pointers: 5 x 4 bytes
+                            + 48  // dictionary words: 25 bytes
+                            + 32  // each question's subject: 2 bytes
+                            + 32  // subjects: 1 x 10 bytes
+                            + 32  // the subject's questions: 2 bytes
+                            + 32  // browse words: 1 x 10 bytes
+                            + 32;  // the browse word's questions: 2 bytes
+    EXPECT_EQ(before - LB_FreeMemory(), tables);
+
+    // A question as read: its record (16 text pointers and five numbers, 74
+    // bytes) and its two texts.
+    uint32_t opened = LB_FreeMemory();
+    QuestionRecord *q = DB_ReadQuestion(0);
+    EXPECT_EQ(opened - LB_FreeMemory(), 96u + 32 + 32);
+    DB_FreeQuestion(q);
+    EXPECT_EQ(LB_FreeMemory(), opened);
+}
+
 TEST_F(DatabaseTest, QuestionCountLimits)
 {
     // The index is one allocation of under 64 KB: 10922 entries at most, and
@@ -197,7 +223,7 @@ TEST(DatabaseProgram, BrokenDatabaseEndsTheProgram)
 {
     MwdBuilder tooMany = OneQuestion();
     for (int s = 0; s < 31; s++)
-        tooMany.AddSubject("S" + std::to_string(s), {0});
+        tooMany.AddSubject(Numbered("S", s), {0});
     MwdLayout at;
     std::vector<uint8_t> badLink = OneQuestion().Build(&at);
     MwdSet32(badLink, at.subjects, 0);

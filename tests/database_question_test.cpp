@@ -16,7 +16,8 @@ std::string Describe(const QuestionRecord *q)
     std::string out = "qci " + std::to_string(q->qci) + " answers " + std::to_string(q->answerCount) +
                       " subject " + std::to_string(q->subject);
     for (int i = 0; i < 16; i++)
-        out += q->text[i] ? "|" + std::to_string(i) + ":" + q->text[i] : std::string();
+        if (q->text[i])
+            out.append("|").append(std::to_string(i)).append(":").append(q->text[i]);
     return out;
 }
 
@@ -145,7 +146,7 @@ std::vector<uint8_t> ResourcesLast(const std::vector<uint8_t> &bytes, const MwdL
 std::string Read(const char *name)
 {
     char *text = DB_ReadResource(name);
-    std::string out = text ? "\"" + std::string(text) + "\"" : "null";
+    std::string out = text ? std::string("\"").append(text).append("\"") : "null";
     LB_Free(text);
     return out;
 }

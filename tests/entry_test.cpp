@@ -127,7 +127,17 @@ TEST(Entry, NoDisplayMeansNoAdapter)
     dir.write("QUIZ.MWD", MinimalDatabase());
     RunResult r = Mw(dir, {}, {{"MW_NO_DISPLAY", "1"}});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, "\nSorry, this program requires an EGA or VGA card.\n");
+    EXPECT_EQ(r.err, "\nSorry, this program requires an EGA or VGA card.\n"
+                     "No window could be opened for the display: MW_NO_DISPLAY=1 is set.\n");
+#ifdef MW_HAVE_SDL
+    // The window's machine with no screen named in the environment.
+    r = Mw(dir, {},
+           {{"MW_BACKEND", "sdl"}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"XDG_RUNTIME_DIR", dir.path()}});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "\nSorry, this program requires an EGA or VGA card.\n"
+                     "No window could be opened for the display: neither DISPLAY nor WAYLAND_DISPLAY names a "
+                     "screen.\n");
+#endif
 
     // The "graphics" switch skips the adapter check: then the window is missed.
     r = Mw(dir, {"/graphics"}, {{"MW_NO_DISPLAY", "1"}});

@@ -1,6 +1,7 @@
 // The game's rules against real question databases: humour rules and
 // comments read from the database, and whole games played with questions
 // read, shuffled and judged at every level.
+#include "app/entry.h"
 #include "database/database.h"
 #include "game/game.h"
 #include "platform/pc.h"
@@ -9,6 +10,7 @@
 #include "tests/support/db_builder.h"
 #include "tests/support/support.h"
 
+#include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <map>
@@ -274,6 +276,97 @@ TEST_F(GameDatabase, WholeGamesAtEveryLevel)
                 left += !markers[q];
             EXPECT_EQ(gameState.questionsLeft[s], left) << "subject " << s;
         }
+        EXPECT_EQ(questionUsed, nullptr);
+    }
+}
+
+namespace {
+
+// The stand-in question window of the game below: every question answered
+// right, except that the turn numbered `saveAtTurn` saves the game and stops
+// it instead, as the Stop dialog's Save button does.
+int turns;
+int saveAtTurn;
+std::vector<int> timesAsked;
+
+void AnswerRightOrSave(int16_t number, int player)
+{
+    if (turns++ == saveAtTurn) {
+        EXPECT_TRUE(SaveGame());
+        stopRequested = true;
+        return;
+    }
+    timesAsked.at(static_cast<size_t>(number))++;
+    ScoreQuestion(player, number, true, false, false, players[player].bonusKind ? 20 : 10, 0);
+}
+
+}  // namespace
+
+TEST_F(GameDatabase, QuestionsListedUnderSeveralSubjectsAreUsedUpInEach)
+{
+    // Seven questions; question 3 is listed under all three subjects,
+    // question 2 under two, question 6 twice under one.
+    MwdBuilder b;
+    for (int n = 0; n < 7; n++)
+        b.AddQuestion({{0, "Question " + std::to_string(n) + "?"}, {8, "Right " + std::to_string(n) + "."}});
+    const std::vector<std::vector<uint16_t>> lists = {{0, 1, 2, 3}, {2, 3, 4, 5}, {3, 6, 6}};
+    for (size_t s = 0; s < lists.size(); s++)
+        b.AddSubject("Subject " + std::to_string(s), lists[s]);
+    b.AddBrowse("Question", {0});
+    Open(b);
+    SetDatabaseName(dir.file("QUIZ").c_str());
+
+    struct Game {
+        const char *what;
+        int numPlayers;
+        uint8_t randomize;
+        uint32_t seed;
+    } games[] = {
+        {"one player, questions at random", 1, 1, 7},
+        {"two players, questions in order", 2, 0, 3},
+    };
+    for (const Game &g : games) {
+        SCOPED_TRACE(g.what);
+        ResetGameData();
+        std::vector<std::string> shown;
+        static std::vector<std::string> *messages;
+        messages = &shown;
+        for (int i = 0; i < g.numPlayers; i++) {
+            players[i].options = kDefaultOptions;
+            players[i].options.oprandomize = g.randomize;
+            std::memset(players[i].subjectOn, 1, lists.size());
+            std::snprintf(players[i].name, NAME_SIZE, "Player %d", i + 1);
+        }
+        gameScreens.doQuestion = AnswerRightOrSave;
+        gameScreens.message = [](const char *text) { messages->emplace_back(text); };
+        gameScreens.confirmOverwrite = [] { return true; };
+        turns = 0;
+        saveAtTurn = 3;
+        timesAsked.assign(7, 0);
+        LB_Srand(g.seed);
+
+        // More questions per player than the database holds: the game runs
+        // until every subject is used up. It is saved and stopped on the
+        // fourth turn, then loaded into fresh game data and played to the end.
+        PlayGame(g.numPlayers, 10, false);
+        ASSERT_EQ(turns, 4);
+        std::memset(players, 0, sizeof players);
+        std::memset(&gameState, 0, sizeof gameState);
+        ASSERT_TRUE(LoadGame());
+        for (size_t s = 0; s < lists.size(); s++) {
+            int left = 0;
+            for (uint16_t q : lists[s])
+                left += !questionUsed[q];
+            EXPECT_EQ(gameState.questionsLeft[s], left) << "subject " << s;
+        }
+        PlayGame(gameState.numPlayers, gameState.questionsPerPlayer, true);
+
+        EXPECT_EQ(timesAsked, std::vector<int>(7, 1));
+        for (size_t s = 0; s < lists.size(); s++)
+            EXPECT_EQ(gameState.questionsLeft[s], 0) << "subject " << s;
+        EXPECT_NE(std::find(shown.begin(), shown.end(), "Player 1 has run out of categories with questions"),
+                  shown.end());
+        EXPECT_EQ(shown.back(), "Hey, someone got a high score!");
         EXPECT_EQ(questionUsed, nullptr);
     }
 }

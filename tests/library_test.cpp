@@ -10,6 +10,7 @@
 #include "system/lb_internal.h"
 #include "tests/support/power_on.h"
 
+#include <cstdint>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
@@ -165,8 +166,23 @@ TEST_F(Library, ExitScreenLayout)
     EXPECT_EQ(attr(1, 5), 0x3F);
     EXPECT_EQ(attr(77, 19), 0x3F);
     EXPECT_EQ(attr(0, 10), 0x0F);
-    EXPECT_EQ(attr(78, 10), 0x01);  // shadow
-    EXPECT_EQ(attr(40, 20), 0x01);
+    // The shadows, in blue and cyan half blocks: for each panel the right
+    // column's first cell, its other cells, and the row under the panel at
+    // its first column, in the middle and at the corner.
+    auto cell = [&](int col, int row) { return s[7 + (row * 80 + col) * 2] << 8 | attr(col, row); };
+    struct Shadow {
+        int left, top, right, bottom;
+    } panels[] = {{27, 0, 53, 2}, {1, 5, 77, 19}};
+    for (const Shadow &p : panels) {
+        EXPECT_EQ(cell(p.right + 1, p.top), 0xDC01) << p.top;      // blue in the lower half
+        EXPECT_EQ(cell(p.right + 1, p.top + 1), 0x201F) << p.top;  // blue
+        EXPECT_EQ(cell(p.right + 1, p.bottom), 0x201F) << p.top;
+        EXPECT_EQ(cell(p.left, p.bottom + 1), 0xDF03) << p.top;    // cyan over black
+        EXPECT_EQ(cell(p.left + 1, p.bottom + 1), 0xDF13) << p.top;  // cyan over blue
+        EXPECT_EQ(cell(p.right, p.bottom + 1), 0xDF13) << p.top;
+        EXPECT_EQ(cell(p.right + 1, p.bottom + 1), 0x201F) << p.top;
+        EXPECT_EQ(cell(p.right + 2, p.top + 1), 0x2000 | (p.top == 0 ? 0x07 : 0x0F)) << p.top;  // beyond it
+    }
 }
 
 TEST_F(Library, MemoryShortfallInK)
@@ -230,6 +246,25 @@ TEST_F(Memory, BudgetAndFailures)
     LB_Free(c);
     EXPECT_EQ(LB_FreeMemory(), 1000u);
     EXPECT_EQ(LB_BlockCount(), 0u);
+}
+
+TEST_F(Memory, RecordsAreChargedAtTheirSizeOnThePC)
+{
+    LB_SetMemoryBudget(1000);
+    // Ten 8-byte pointers here, ten 4-byte far pointers there: 40 bytes,
+    // rounded up to 48, plus the header.
+    auto *table = static_cast<uint64_t *>(LB_CallocRecords(10, sizeof(uint64_t), LB_FAR_POINTER));
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(LB_FreeMemory(), 1000u - 64u);
+    for (int i = 0; i < 10; i++)
+        EXPECT_EQ(table[i], 0u);
+    table[9] = ~0ull;  // the whole of the host's records is there
+    EXPECT_EQ(LB_HeapWalk(), 0);
+    EXPECT_EQ(LB_CallocRecords(0, 8, 4), nullptr);
+    EXPECT_EQ(LB_CallocRecords(SIZE_MAX / 4, 8, 4), nullptr);
+    EXPECT_EQ(LB_CallocRecords(300, 8, 4), nullptr);  // 1200 bytes there: more than the budget
+    LB_Free(table);
+    EXPECT_EQ(LB_FreeMemory(), 1000u);
 }
 
 TEST(Random, ClassicGeneratorSequence)

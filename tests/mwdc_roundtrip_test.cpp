@@ -132,7 +132,7 @@ TEST(MwdcRoundTrip, BrowseWordsGiveWayToKeepTheGamesTablesSmall)
     mwtest::Compiled full = mwtest::CompileYaml(yaml);
     ASSERT_TRUE(full.ok) << full.all();
     mwt::CompileOptions options;
-    options.gameMemory = 60 * 1024;
+    options.gameMemory = 50 * 1024;
     mwtest::Compiled small = mwtest::CompileYaml(yaml, options);
     ASSERT_TRUE(small.ok) << small.all();
     EXPECT_LT(small.image.browse.size(), full.image.browse.size() / 2);

@@ -70,8 +70,8 @@ TEST_F(NewGameTest, TwoPlayersSetUpFromNewGameToTheGame)
         "key Alt+S\nwait 8\nkey Alt+T\nwait 8\nkey Enter\nwait 8\nkey Enter\nwait 8\n",
         [] { NewGameDialog(); });
 
-    EXPECT_TRUE(SnapshotMatchesGolden(Shot("new.png"), "new_game.png"));
-    EXPECT_TRUE(SnapshotMatchesGolden(Shot("player.png"), "player_two_columns.png"));
+    EXPECT_TRUE(PictureMatchesGolden(Shot("new.png"), "new_game.png"));
+    EXPECT_TRUE(PictureMatchesGolden(Shot("player.png"), "player_two_columns.png"));
     EXPECT_EQ(seen, (std::vector<std::string>{"New Game", "Player 1", "Player 2", "Custom setup for Player 2",
                                               "Player 2"}));
     EXPECT_TRUE(previousGreyOnFirst);
@@ -266,7 +266,7 @@ TEST_F(NewGameTest, PlayerDialogFitsTheScreenWithAnyNumberOfSubjects)
         EXPECT_EQ(players[0].subjectOn[c.subjects - 1], 0);
         EXPECT_EQ(players[0].subjectOn[0], 1);
         if (c.golden)
-            EXPECT_TRUE(SnapshotMatchesGolden(Shot("layout.png"), c.golden));
+            EXPECT_TRUE(PictureMatchesGolden(Shot("layout.png"), c.golden));
     }
 }
 

@@ -65,7 +65,7 @@ TEST_F(SetupDialogTest, DefaultSetupAsItOpensAndCancelChangesNothing)
     // Toggle what can be toggled, change the level, then Esc.
     RunSetup("snapshot " + Shot("setup.png") +
              "\nkey Alt+L\nwait 8\nkey Alt+N\nwait 8\nkey Alt+T\nwait 8\ntype 45\nkey Alt+H\nwait 8\nkey Esc\nwait 8\n");
-    EXPECT_TRUE(SnapshotMatchesGolden(Shot("setup.png"), "setup_dialog.png"));
+    EXPECT_TRUE(PictureMatchesGolden(Shot("setup.png"), "setup_dialog.png"));
     EXPECT_TRUE(SameOptions(options, kDefaultOptions));
     EXPECT_EQ(MN_StatusDepth, 0);
     EXPECT_EQ(WN_WindowCount, 0);
@@ -131,7 +131,7 @@ TEST_F(SetupDialogTest, TimedPlayEnablesTheSecondsFieldAtOnce)
     RunSetup("type 7\nkey Alt+T\nwait 8\nsnapshot " + Shot("timed.png") +
              "\nkey Backspace Backspace\ntype 45\nkey Enter\nwait 8\n");
     EXPECT_EQ(fieldGrey, (std::vector<std::pair<bool, bool>>{{false, true}, {true, false}}));
-    EXPECT_TRUE(SnapshotMatchesGolden(Shot("timed.png"), "setup_dialog_timed.png"));
+    EXPECT_TRUE(PictureMatchesGolden(Shot("timed.png"), "setup_dialog_timed.png"));
     EXPECT_EQ(options.optimedplay, 1);
     EXPECT_EQ(options.timeLimit, 45);
 }

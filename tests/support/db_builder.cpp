@@ -3,6 +3,7 @@
 #include "database/db_format.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <stdexcept>
 
 void MwdPut16(std::vector<uint8_t> &bytes, uint32_t value)
@@ -225,6 +226,30 @@ std::vector<uint8_t> MwdBuilder::Build(MwdLayout *layout) const
     if (layout)
         *layout = at;
     return b;
+}
+
+std::vector<std::pair<std::string, std::string>> MwdInfoBoxTexts()
+{
+    std::vector<std::pair<std::string, std::string>> texts = {
+        {"SW01", "This quiz is free: share it with your friends."},
+        {"AB11", "You can write question sets of your own."},
+        {"AB12", "Compile them with mwdc."},
+        {"AB21", "No bulletin board is named for this quiz."},
+    };
+    for (int i = 2; i <= 11; i++) {
+        char name[8];
+        std::snprintf(name, sizeof name, "SW%02d", i);
+        texts.emplace_back(name, "");
+    }
+    for (int i = 22; i <= 25; i++)
+        texts.emplace_back("AB" + std::to_string(i), "");
+    return texts;
+}
+
+void MwdAddInfoBoxes(MwdBuilder &builder)
+{
+    for (const auto &[name, text] : MwdInfoBoxTexts())
+        builder.AddResource(name, text);
 }
 
 std::vector<uint8_t> MwdSampleDatabase(int count, int subjects)

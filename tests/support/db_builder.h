@@ -25,6 +25,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Little-endian writing and patching, and the variable-length numbers of the
@@ -124,6 +125,12 @@ private:
     };
     std::vector<Resource> resources_;
 };
+
+// The resources the Info boxes read (name, text): the shareware box's
+// paragraph and lines SW01 to SW11, the bulletin board's AB21 to AB25, and the
+// "Attention!" box's AB11 and AB12, with short texts (the lines empty).
+std::vector<std::pair<std::string, std::string>> MwdInfoBoxTexts();
+void MwdAddInfoBoxes(MwdBuilder &builder);
 
 // A sound database of `count` questions in the given subjects: question i has
 // the text "Question i?", a hint, and answers "Wrong i." and "Right i.", and

@@ -8,8 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <functional>
 #include <png.h>
 #include <vector>
 
@@ -40,9 +38,6 @@ std::string GoldenFolder()
     return MW_TESTDATA;
 }
 
-namespace {
-
-// A 640 x 350 PNG picture as one 0xAARRGGBB word per pixel.
 bool ReadPicture(const std::string &path, std::vector<uint32_t> &pixels)
 {
     png_image image = {};
@@ -57,35 +52,44 @@ bool ReadPicture(const std::string &path, std::vector<uint32_t> &pixels)
     return read;
 }
 
+namespace {
+
+bool CopyFile(const std::string &from, const std::string &to)
+{
+    FILE *in = std::fopen(from.c_str(), "rb");
+    if (!in)
+        return false;
+    FILE *out = std::fopen(to.c_str(), "wb");
+    bool ok = out != nullptr;
+    char buffer[8192];
+    size_t n;
+    while (ok && (n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
+        ok = std::fwrite(buffer, 1, n, out) == n;
+    std::fclose(in);
+    if (out)
+        ok = std::fclose(out) == 0 && ok;
+    return ok;
+}
+
 bool Updating()
 {
     const char *update = std::getenv("MW_UPDATE_GOLDEN");
     return update && std::strcmp(update, "1") == 0;
 }
 
-bool CopyFile(const std::string &from, const std::string &to)
-{
-    std::ifstream in(from, std::ios::binary);
-    std::ofstream out(to, std::ios::binary | std::ios::trunc);
-    if (!in || !out)
-        return false;
-    out << in.rdbuf();
-    return static_cast<bool>(out);
-}
-
-// `shown` against the golden at `path`; `keep` writes what was shown to the
-// given file when they differ.
+// Compares `shown` with the golden at `path`; on a mismatch `saveActual`
+// writes the shown picture to the path it is given.
 ::testing::AssertionResult Compare(const std::vector<uint32_t> &shown, const std::string &path,
-                                   const std::function<bool(const std::string &)> &keep)
+                                   bool (*saveActual)(const std::string &, const void *), const void *context)
 {
     const std::string actual = ActualPath(path);
     std::vector<uint32_t> golden;
-    if (!std::ifstream(path))
-        return ::testing::AssertionFailure() << "no golden picture " << path
-                                             << " (MW_UPDATE_GOLDEN=1 writes it; look at it before committing)";
-    if (!ReadPicture(path, golden))
+    if (!ReadPicture(path, golden)) {
+        if (golden.empty())
+            return ::testing::AssertionFailure() << "no golden picture " << path
+                                                 << " (MW_UPDATE_GOLDEN=1 writes it; look at it before committing)";
         return ::testing::AssertionFailure() << path << " is not a readable 640 x 350 picture";
-
+    }
     size_t differences = 0, first = 0;
     for (size_t i = 0; i < shown.size(); i++) {
         if ((shown[i] & 0xFFFFFF) != (golden[i] & 0xFFFFFF) && differences++ == 0)
@@ -95,11 +99,11 @@ bool CopyFile(const std::string &from, const std::string &to)
         std::remove(actual.c_str());
         return ::testing::AssertionSuccess();
     }
-    bool saved = keep(actual);
+    bool saved = saveActual(actual, context);
     return ::testing::AssertionFailure()
            << differences << " pixels differ from " << path << ", the first at (" << first % kWidth << ", "
            << first / kWidth << "): " << Colour(shown[first]) << " instead of " << Colour(golden[first]) << "; "
-           << (saved ? "the page is in " + actual : "cannot write " + actual);
+           << (saved ? "the picture is in " + actual : "cannot write " + actual);
 }
 
 }  // namespace
@@ -115,21 +119,26 @@ bool CopyFile(const std::string &from, const std::string &to)
     }
     std::vector<uint32_t> shown(kWidth * kHeight);
     EGA_VisibleRgb(shown.data());
-    return Compare(shown, path, [](const std::string &actual) { return PC_SaveVisiblePage(actual.c_str()); });
+    return Compare(shown, path, [](const std::string &to, const void *) { return PC_SaveVisiblePage(to.c_str()); },
+                   nullptr);
 }
 
-::testing::AssertionResult SnapshotMatchesGolden(const std::string &snapshot, const std::string &name,
-                                                 const std::string &folder)
+::testing::AssertionResult PictureMatchesGolden(const std::string &picture, const std::string &name,
+                                                const std::string &folder)
 {
     const std::string path = folder + "/" + name;
-    std::vector<uint32_t> shown;
-    if (!ReadPicture(snapshot, shown))
-        return ::testing::AssertionFailure() << "no snapshot " << snapshot << " (did the script reach it?)";
     if (Updating()) {
-        if (!CopyFile(snapshot, path))
-            return ::testing::AssertionFailure() << "cannot write " << path;
+        if (!CopyFile(picture, path))
+            return ::testing::AssertionFailure() << "cannot copy " << picture << " to " << path;
         std::remove(ActualPath(path).c_str());
         return ::testing::AssertionSuccess();
     }
-    return Compare(shown, path, [&](const std::string &actual) { return CopyFile(snapshot, actual); });
+    std::vector<uint32_t> shown;
+    if (!ReadPicture(picture, shown))
+        return ::testing::AssertionFailure() << "no readable 640 x 350 picture " << picture;
+    return Compare(shown, path,
+                   [](const std::string &to, const void *from) {
+                       return CopyFile(*static_cast<const std::string *>(from), to);
+                   },
+                   &picture);
 }

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 // The folder of the golden pictures (tests/data of the source tree).
 std::string GoldenFolder();
@@ -18,10 +20,12 @@ std::string GoldenFolder();
 //     refreshed before committing it.
 // A match removes a NAME-ACTUAL.png left by an earlier failure.
 ::testing::AssertionResult MatchesGolden(const std::string &name, const std::string &folder = GoldenFolder());
-
-// The same for a picture the program wrote while it ran (a script's
-// "snapshot FILE"): on a mismatch the snapshot is copied beside the golden as
-// NAME-ACTUAL.png; with MW_UPDATE_GOLDEN=1 it becomes the golden. A missing
-// snapshot fails.
-::testing::AssertionResult SnapshotMatchesGolden(const std::string &snapshot, const std::string &name,
-                                                 const std::string &folder = GoldenFolder());
+// The same for a picture written to a file (a script's `snapshot`, made by
+// the program in another process): on a mismatch the picture is copied to
+// NAME-ACTUAL.png beside the golden; MW_UPDATE_GOLDEN=1 copies it to the
+// golden.
+::testing::AssertionResult PictureMatchesGolden(const std::string &picture, const std::string &name,
+                                                const std::string &folder = GoldenFolder());
+// Reads a 640 x 350 PNG picture as one 0xAARRGGBB word per pixel, row by
+// row; false when it cannot be read or has another size.
+bool ReadPicture(const std::string &path, std::vector<uint32_t> &pixels);

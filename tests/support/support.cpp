@@ -1,5 +1,6 @@
 #include "tests/support/support.h"
 
+#include "database/db_format.h"
 #include "tests/support/db_builder.h"
 
 #include <cstdio>
@@ -105,11 +106,28 @@ std::vector<uint8_t> ReadBytes(const std::string &path)
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
 }
 
+std::string Numbered(const std::string &prefix, int n)
+{
+    // Appended rather than written "S" + std::to_string(n): GCC 12 warns
+    // wrongly (-Wrestrict) about that form when optimising.
+    return std::string(prefix).append(std::to_string(n));
+}
+
 namespace {
 
 void PutText(std::vector<uint8_t> &b, const char *text)
 {
     b.insert(b.end(), text, text + std::strlen(text) + 1);
+}
+
+void PutResource(std::vector<uint8_t> &b, const std::string &name, const std::string &text)
+{
+    std::string padded = name;
+    padded.resize(4, '\0');
+    b.insert(b.end(), padded.begin(), padded.end());
+    MwdPut16(b, static_cast<uint32_t>(text.size()));
+    for (char c : text)
+        b.push_back(static_cast<uint8_t>(static_cast<uint8_t>(c) ^ mwd::kResourceScramble));
 }
 
 }  // namespace
@@ -153,6 +171,8 @@ std::vector<uint8_t> MinimalDatabase()
     size_t resources = b.size();
     MwdSet32(b, browse, static_cast<uint32_t>(resources - 12));
     MwdPut32(b, 0);
+    for (const auto &[name, text] : MwdInfoBoxTexts())
+        PutResource(b, name, text);
     MwdPut32(b, 0);              // end of the resource list
 
     size_t area = b.size();

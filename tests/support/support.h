@@ -40,8 +40,13 @@ private:
 
 std::vector<uint8_t> ReadBytes(const std::string &path);
 
+// `prefix` followed by the number in decimal: Numbered("S", 7) is "S7".
+std::string Numbered(const std::string &prefix, int n);
+
 // The smallest sound database: one subject "Things", one question
-// "What is it?" whose only answer is "It.", one browse word.
+// "What is it?" whose only answer is "It.", one browse word, and the short
+// texts of the Info boxes (MwdInfoBoxTexts), which every database the game
+// opens with needs.
 std::vector<uint8_t> MinimalDatabase();
 
 // Draws the display test picture through the display manager (which must be

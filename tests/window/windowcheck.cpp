@@ -8,7 +8,10 @@
 //
 // --check verifies and exits (1 on a failure); --seconds keeps the window
 // open that long (or until it is closed); --capture writes what the window
-// showed last as a PNG.
+// showed last as a PNG. The check also presses the window's own keys: F12
+// (the title names the screenshot for 3 seconds, and nothing is drawn for
+// it) and F11 twice (the picture fits the window's real size, as the X
+// server has it, in fullscreen and after, also without a window manager).
 #include "graphics/graphics.h"
 #include "platform/ega.h"
 #include "platform/pc.h"
@@ -17,7 +20,9 @@
 #include "system/lb.h"
 #include "tests/support/support.h"
 
+#include <SDL_syswm.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -92,6 +97,97 @@ void Check(const char *label, std::vector<uint32_t> &shown, int *width, int *hei
         Fail("a border point counts as on the picture", sx, sy);
 }
 
+// A key pressed and released on the window, as SDL delivers it.
+void PressKey(SDL_Scancode code)
+{
+    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+        SDL_Event e = {};
+        e.type = type;
+        e.key.windowID = SDL_GetWindowID(SDLV_Window());
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.scancode = code;
+        e.key.keysym.sym = SDL_GetKeyFromScancode(code);
+        SDL_PushEvent(&e);
+    }
+}
+
+bool TitleIs(const char *title)
+{
+    return std::strcmp(SDL_GetWindowTitle(SDLV_Window()), title) == 0;
+}
+
+void CheckScreenshotTitle()
+{
+    TempDir dir;
+    char home[4096];
+    if (!getcwd(home, sizeof home) || chdir(dir.path().c_str()) != 0) {
+        Fail("cannot change to a scratch folder", 0, 0);
+        return;
+    }
+    Run(0.2);
+    unsigned long frames = SDLV_FramesPresented();
+    PressKey(SDL_SCANCODE_F12);
+    uint64_t pressed = PC_Now();
+    PC_Idle(0);
+    if (!TitleIs("Mindwick - saved SHOT0001.PNG"))
+        Fail("the title does not name the screenshot", 0, 0);
+    // Nothing changes on the screen, and the program waits as long as it
+    // may: the machine wakes up to take the message away on time.
+    while (!TitleIs("Mindwick") && PC_Now() - pressed < 6000000)
+        PC_Idle(10000000);
+    long ms = static_cast<long>((PC_Now() - pressed) / 1000);
+    std::printf("screenshot: the title named it for %ld ms\n", ms);
+    if (!TitleIs("Mindwick") || ms < 2900 || ms > 3300)
+        Fail("the screenshot's title is not taken away after 3 seconds", ms, 0);
+    if (SDLV_FramesPresented() != frames)
+        Fail("frames drawn while the screen did not change", static_cast<long>(SDLV_FramesPresented() - frames), 0);
+    if (access("SHOT0001.PNG", F_OK) != 0)
+        Fail("no screenshot file", 0, 0);
+    std::remove("SHOT0001.PNG");
+    if (chdir(home) != 0)
+        Fail("cannot change back", 0, 0);
+}
+
+// The window's size as the X server has it, or false when the window is not
+// an X window.
+bool RealSize(int *width, int *height)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(SDLV_Window(), &info) || info.subsystem != SDL_SYSWM_X11)
+        return false;
+    std::string command = "xdotool getwindowgeometry --shell " + std::to_string(info.info.x11.window);
+    FILE *p = popen(command.c_str(), "r");
+    if (!p)
+        return false;
+    char line[128];
+    *width = *height = -1;
+    while (std::fgets(line, sizeof line, p)) {
+        std::sscanf(line, "WIDTH=%d", width);
+        std::sscanf(line, "HEIGHT=%d", height);
+    }
+    pclose(p);
+    return *width > 0 && *height > 0;
+}
+
+void CheckFullscreen(std::vector<uint32_t> &shown, int *width, int *height)
+{
+    int realWidth, realHeight;
+    if (!RealSize(&realWidth, &realHeight)) {
+        std::printf("fullscreen: not an X window (or no xdotool); not checked\n");
+        return;
+    }
+    for (const char *label : {"fullscreen", "fullscreen off again"}) {
+        PressKey(SDL_SCANCODE_F11);
+        Run(0.5);
+        Check(label, shown, width, height);
+        RealSize(&realWidth, &realHeight);
+        std::printf("%s: the X server's window is %d x %d\n", label, realWidth, realHeight);
+        if (realWidth != *width || realHeight != *height)
+            Fail("the picture is laid out for another size than the window's", realWidth, realHeight);
+    }
+}
+
 bool WritePng(const char *path, const std::vector<uint32_t> &pixels, int width, int height)
 {
     png_image image = {};
@@ -143,6 +239,8 @@ int main(int argc, char **argv)
         SDL_SetWindowSize(SDLV_Window(), 933, 700);
         Run(0.3);
         Check("933 x 700", shown, &width, &height);
+        CheckScreenshotTitle();
+        CheckFullscreen(shown, &width, &height);
     }
     Run(seconds);
     if (capture) {

@@ -106,10 +106,50 @@ std::vector<uint8_t> EncodeIconFile(const std::vector<Image> &icons)
     return out;
 }
 
+namespace {
+
+// What WritePng hands to libpng's part of the work.
+struct PngJob {
+    FILE *file;
+    const Image *image;
+    int scale;
+    int rowsPerPixel;
+    std::vector<uint8_t> row;
+};
+
+// The libpng part of WritePng: false when libpng reports an error, which it
+// does by jumping back to the setjmp here. Everything this function uses
+// after the setjmp is reached through `job` and never changes in between, so
+// the jump cannot leave a stale copy of it in a register.
+bool WritePngRows(png_structp png, png_infop info, PngJob *job)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    const Image &image = *job->image;
+    png_init_io(png, job->file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width * job->scale),
+                 static_cast<png_uint_32>(image.height * job->rowsPerPixel), 8, PNG_COLOR_TYPE_PALETTE,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_color palette[16];
+    for (int i = 0; i < 16; i++)
+        palette[i] = {kDefaultPalette[i].r, kDefaultPalette[i].g, kDefaultPalette[i].b};
+    png_set_PLTE(png, info, palette, 16);
+    png_write_info(png, info);
+    for (int y = 0; y < image.height; y++) {
+        for (int x = 0; x < image.width; x++)
+            for (int s = 0; s < job->scale; s++)
+                job->row[static_cast<size_t>(x) * job->scale + s] = image.at(x, y) & 15;
+        for (int s = 0; s < job->rowsPerPixel; s++)
+            png_write_row(png, job->row.data());
+    }
+    png_write_end(png, nullptr);
+    return true;
+}
+
+}  // namespace
+
 bool WritePng(const std::string &path, const Image &image, int scale, std::string &error, int scaleY)
 {
-    if (scaleY <= 0)
-        scaleY = scale;
     FILE *f = std::fopen(path.c_str(), "wb");
     if (!f) {
         error = path + ": " + std::strerror(errno);
@@ -123,31 +163,15 @@ bool WritePng(const std::string &path, const Image &image, int scale, std::strin
         error = path + ": cannot start the PNG writer";
         return false;
     }
-    std::vector<uint8_t> row(static_cast<size_t>(image.width) * scale);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
+    PngJob job{f, &image, scale, scaleY > 0 ? scaleY : scale,
+               std::vector<uint8_t>(static_cast<size_t>(image.width) * scale)};
+    bool written = WritePngRows(png, info, &job);
+    png_destroy_write_struct(&png, &info);
+    if (!written) {
         std::fclose(f);
         error = path + ": cannot write the PNG file";
         return false;
     }
-    png_init_io(png, f);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width * scale),
-                 static_cast<png_uint_32>(image.height * scaleY), 8, PNG_COLOR_TYPE_PALETTE,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_color palette[16];
-    for (int i = 0; i < 16; i++)
-        palette[i] = {kDefaultPalette[i].r, kDefaultPalette[i].g, kDefaultPalette[i].b};
-    png_set_PLTE(png, info, palette, 16);
-    png_write_info(png, info);
-    for (int y = 0; y < image.height; y++) {
-        for (int x = 0; x < image.width; x++)
-            for (int s = 0; s < scale; s++)
-                row[static_cast<size_t>(x) * scale + s] = image.at(x, y) & 15;
-        for (int s = 0; s < scaleY; s++)
-            png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
     if (std::fclose(f) != 0) {
         error = path + ": " + std::strerror(errno);
         return false;

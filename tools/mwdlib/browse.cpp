@@ -247,7 +247,7 @@ std::vector<ImageList> ChooseBrowseWords(const std::vector<ImageQuestion> &quest
 
 size_t BrowseEntryMemory(const ImageList &entry)
 {
-    return sizeof(QuestionList) + LB_BlockCost(entry.questions.size() * sizeof(uint16_t)) + sizeof(char *);
+    return DB_QUESTION_LIST_SIZE + LB_BlockCost(entry.questions.size() * sizeof(uint16_t)) + LB_FAR_POINTER;
 }
 
 std::vector<ImageList> GivenBrowseWords(const std::vector<ImageQuestion> &questions, const std::vector<Text> &words,

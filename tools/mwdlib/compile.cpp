@@ -406,11 +406,11 @@ size_t GameTableMemory(const Image &image, const DictionaryStats &dictionary)
 {
     auto cost = [](size_t n) { return static_cast<size_t>(LB_BlockCost(n)); };
     size_t n = image.questions.size();
-    size_t m = cost(6 * n) + cost(dictionary.words * sizeof(char *)) + cost(dictionary.bytes) + cost(2 * n);
-    m += cost(image.subjects.size() * sizeof(QuestionList));
+    size_t m = cost(6 * n) + cost(dictionary.words * LB_FAR_POINTER) + cost(dictionary.bytes) + cost(2 * n);
+    m += cost(image.subjects.size() * DB_QUESTION_LIST_SIZE);
     for (const ImageList &s : image.subjects)
         m += cost(s.questions.size() * sizeof(uint16_t));
-    m += cost(image.browse.size() * sizeof(QuestionList));
+    m += cost(image.browse.size() * DB_QUESTION_LIST_SIZE);
     for (const ImageList &b : image.browse)
         m += cost(b.questions.size() * sizeof(uint16_t));
     return m;
