@@ -240,9 +240,11 @@ TEST_F(NewGameTest, PlayerDialogFitsTheScreenWithAnyNumberOfSubjects)
                 lefts.push_back(k->left);
         EXPECT_EQ(static_cast<int>(lefts.size()), c.columns);
         // Columns do not overlap.
-        for (size_t i = 1; i < boxes.size(); i++)
-            if (boxes[i]->left != boxes[i - 1]->left)
+        for (size_t i = 1; i < boxes.size(); i++) {
+            if (boxes[i]->left != boxes[i - 1]->left) {
                 EXPECT_GE(boxes[i]->left, boxes[i - 1]->right);
+            }
+        }
 
         // The last box and Ok can be clicked: the last subject is unticked
         // and the player accepted.
@@ -265,8 +267,9 @@ TEST_F(NewGameTest, PlayerDialogFitsTheScreenWithAnyNumberOfSubjects)
         EXPECT_TRUE(accepted);
         EXPECT_EQ(players[0].subjectOn[c.subjects - 1], 0);
         EXPECT_EQ(players[0].subjectOn[0], 1);
-        if (c.golden)
+        if (c.golden) {
             EXPECT_TRUE(PictureMatchesGolden(Shot("layout.png"), c.golden));
+        }
     }
 }
 
