@@ -301,18 +301,6 @@ enum : int {
 using PC_DeviceErrorHandler = int (*)(const PC_DeviceError *error);
 void PC_SetDeviceErrorHandler(PC_DeviceErrorHandler handler);
 
-// Planned failures, for tests: the next `count` operations `op` on a file
-// named `name` (compared without its folder and without regard to case) fail
-// with `error` without touching the file. The environment variable MW_FAULT
-// plans them for a whole run: "OP:NAME:ERRNO[:COUNT]", several separated by
-// commas, OP one of open, read, write, ERRNO a name such as EIO or a number,
-// COUNT 1 when left out (for example MW_FAULT=read:GENERAL.MWD:EIO:3). A
-// malformed value ends the program at start with exit code 2.
-void PC_InjectFileFault(PC_FileOp op, const char *name, int error, int count);
-void PC_ClearFileFaults();
-// Plans the faults of an MW_FAULT value; false with a message when malformed.
-bool PC_ParseFileFaults(const char *text, char *message, size_t messageSize);
-
 // ---------------------------------------------------------------------------
 // Time of day and date
 

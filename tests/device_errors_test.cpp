@@ -3,6 +3,7 @@
 // same position, and the failures planned by tests and by MW_FAULT.
 #include "app/entry.h"
 #include "platform/pc.h"
+#include "platform/pc_internal.h"
 #include "system/lb.h"
 #include "system/lb_internal.h"
 #include "tests/support/power_on.h"

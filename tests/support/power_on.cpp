@@ -12,6 +12,7 @@
 #include "platform/ega.h"
 #include "platform/pc.h"
 #include "platform/pc_devices.h"
+#include "platform/pc_internal.h"
 #include "screens/screens.h"
 #include "system/lb.h"
 #include "system/lb_internal.h"
