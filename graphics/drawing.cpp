@@ -141,10 +141,9 @@ void VD_LatchCopy(uint16_t src, uint16_t dst, uint16_t srcSkip, uint16_t dstSkip
     // loaded, so one pass copies all four planes.
     VDL_SetRegister(EGA_GC_INDEX, EGA_GC_MODE, 1);
     for (uint16_t row = 0; row < m; row++) {
-        for (uint16_t i = 0; i < n; i++)
-            EGA_Write(dst++, EGA_Read(src++));
-        src = static_cast<uint16_t>(src + srcSkip);
-        dst = static_cast<uint16_t>(dst + dstSkip);
+        EGA_MoveBytes(src, dst, n);  // a string move along the row
+        src = static_cast<uint16_t>(src + n + srcSkip);
+        dst = static_cast<uint16_t>(dst + n + dstSkip);
     }
     VDL_SetRegister(EGA_GC_INDEX, EGA_GC_MODE, 0);
 }

@@ -5,6 +5,8 @@
 
 #include "platform/pc.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 
@@ -26,6 +28,15 @@ uint8_t attrIndex;
 uint8_t attr[0x15];
 uint8_t mode = 3;
 bool visibleChanged = true;
+// 1 for each row of the picture changed since the rows were last taken.
+constexpr std::array<uint8_t, 350> AllRows()
+{
+    std::array<uint8_t, 350> rows{};
+    for (uint8_t &row : rows)
+        row = 1;
+    return rows;
+}
+std::array<uint8_t, 350> changedRows = AllRows();
 uint8_t statusToggle;
 
 bool overridden = false;
@@ -64,13 +75,51 @@ unsigned LineBytes()
     return crtc[EGA_CRTC_OFFSET] * 2u;
 }
 
+// The whole picture changed (the mode, the palette, where the page starts).
+void NoteWholeChange()
+{
+    visibleChanged = true;
+    changedRows = AllRows();
+}
+
+// Notes the rows of the picture that n bytes written from `offset` on fall
+// in. Writes outside the visible page change nothing the monitor shows.
+void NoteRun(uint16_t offset, unsigned n)
+{
+    if (!InGraphics() || n == 0)
+        return;
+    const unsigned line = LineBytes();
+    const unsigned limit = line * 350u;
+    if (line == 0)
+        return;
+    if (limit > 65536u) {
+        // Rows longer than the memory holds show some bytes more than once.
+        NoteWholeChange();
+        return;
+    }
+    unsigned rel = static_cast<uint16_t>(offset - StartAddress());
+    while (n > 0) {
+        unsigned piece;
+        if (rel < limit) {
+            changedRows[rel / line] = 1;
+            visibleChanged = true;
+            piece = std::min(n, line - rel % line);
+        } else {
+            piece = std::min(n, 65536u - rel);  // the rest up to the end of memory shows nothing
+        }
+        n -= piece;
+        rel = (rel + piece) & 0xFFFFu;
+    }
+}
+
 void NoteWrite(uint16_t offset)
 {
-    if (!InGraphics() || visibleChanged)
+    if (!InGraphics())
         return;
-    uint16_t rel = static_cast<uint16_t>(offset - StartAddress());
-    if (rel < LineBytes() * 350u)
-        visibleChanged = true;
+    // The common case inline: a byte off the visible page.
+    if (static_cast<uint16_t>(offset - StartAddress()) >= LineBytes() * 350u)
+        return;
+    NoteRun(offset, 1);
 }
 
 uint8_t Rotate(uint8_t value)
@@ -119,14 +168,14 @@ void SetMode(uint8_t request)
         std::memset(planes, 0, sizeof planes);
     if (newMode == 3)
         PC_TextModeReset();
-    visibleChanged = true;
+    NoteWholeChange();
 }
 
 void SetPaletteRegister(uint8_t index, uint8_t value)
 {
     if (index < sizeof attr && attr[index] != value) {
         attr[index] = value;
-        visibleChanged = true;
+        NoteWholeChange();
     }
 }
 
@@ -146,6 +195,39 @@ struct Spread {
     }
 };
 const Spread kSpread;
+
+// The 8 bits of a plane byte gathered by pairs of pixels: byte j of the word
+// holds pixel 2j in bit 0 and pixel 2j + 1 in bit 4 (pixel 0 is bit 7 of the
+// plane byte). Or-ing the words of the four planes, shifted by the plane
+// number, gives four bytes, each the colour indices of two pixels side by
+// side: one look-up in a table of pixel pairs then gives both.
+struct PairBits {
+    uint32_t bits[256];
+    PairBits()
+    {
+        for (int v = 0; v < 256; v++) {
+            uint32_t w = 0;
+            for (int pixel = 0; pixel < 8; pixel++)
+                if (v & (0x80 >> pixel))
+                    w |= uint32_t{1} << (8 * (pixel / 2) + 4 * (pixel % 2));
+            bits[v] = w;
+        }
+    }
+};
+const PairBits kPairBits;
+
+struct PixelPair {
+    uint32_t left, right;
+};
+
+// The colour each index shows: the palette register it selects after the
+// colour plane enable register masked off the planes that are not shown.
+void ShownColours(uint32_t rgb[16])
+{
+    const int enable = attr[0x12] & 0x0F;
+    for (int i = 0; i < 16; i++)
+        rgb[i] = EGA_ColourToRgb(attr[i & enable]);
+}
 
 }  // namespace
 
@@ -179,7 +261,7 @@ void EGA_Reset()
     seqIndex = gcIndex = crtcIndex = monoCrtcIndex = attrIndex = 0;
     ResetRegisters();
     mode = 3;
-    visibleChanged = true;
+    NoteWholeChange();
     overridden = false;
 }
 
@@ -228,7 +310,7 @@ void EGA_OutByte(uint16_t port, uint8_t value)
             if (crtc[crtcIndex] != value &&
                 (crtcIndex == EGA_CRTC_OFFSET || crtcIndex == EGA_CRTC_START_HIGH ||
                  crtcIndex == EGA_CRTC_START_LOW))
-                visibleChanged = true;
+                NoteWholeChange();
             crtc[crtcIndex] = value;
         }
         break;
@@ -338,6 +420,29 @@ void EGA_Write(uint16_t offset, uint8_t value)
         NoteWrite(offset);
 }
 
+void EGA_MoveBytes(uint16_t src, uint16_t dst, uint16_t n)
+{
+    const uint8_t mapMask = seq[EGA_SEQ_MAP_MASK] & 0x0F;
+    const bool apart = src + n <= dst || dst + n <= src;
+    if ((gc[EGA_GC_MODE] & 3) != 1 || !apart || src + n > 65536 || dst + n > 65536) {
+        for (uint16_t i = 0; i < n; i++)
+            EGA_Write(static_cast<uint16_t>(dst + i), EGA_Read(static_cast<uint16_t>(src + i)));
+        return;
+    }
+    // Write mode 1 stores the latches the read before it loaded: with the
+    // runs apart, that is a copy of each enabled plane, and the latches end
+    // up holding the last byte read.
+    if (n == 0)
+        return;
+    for (int p = 0; p < 4; p++) {
+        if (mapMask & (1 << p))
+            std::memcpy(planes[p] + dst, planes[p] + src, n);
+        latch[p] = planes[p][src + n - 1];
+    }
+    if (mapMask)
+        NoteRun(dst, n);
+}
+
 // ---------------------------------------------------------------------------
 // Video BIOS
 
@@ -394,9 +499,13 @@ uint8_t EGA_Mode()
     return mode;
 }
 
-bool EGA_TakeVisibleChange()
+bool EGA_TakeVisibleChange(uint8_t *rows)
 {
     bool was = visibleChanged;
+    if (was && rows)
+        for (size_t y = 0; y < changedRows.size(); y++)
+            rows[y] |= changedRows[y];
+    changedRows.fill(0);
     visibleChanged = false;
     return was;
 }
@@ -425,18 +534,65 @@ void EGA_VisibleIndices(uint8_t *pixels)
 
 void EGA_VisibleRgb(uint32_t *pixels)
 {
-    uint32_t rgb[16];
-    for (int i = 0; i < 16; i++)
-        rgb[i] = EGA_ColourToRgb(attr[i]);
-    static uint8_t indices[640 * 350];
-    EGA_VisibleIndices(indices);
+    EGA_VisibleRgbRows(pixels, 0, 350);
+}
+
+void EGA_VisibleRgbRows(uint32_t *pixels, int top, int bottom)
+{
+    top = std::max(top, 0);
+    bottom = std::min(bottom, 350);
+    if (top >= bottom)
+        return;
     if (!InGraphics()) {
-        for (size_t i = 0; i < 640 * 350; i++)
-            pixels[i] = 0xFF000000u;
+        std::fill(pixels + top * 640, pixels + bottom * 640, 0xFF000000u);
         return;
     }
-    for (size_t i = 0; i < 640 * 350; i++)
-        pixels[i] = rgb[indices[i]];
+    uint32_t rgb[16];
+    ShownColours(rgb);
+    PixelPair pairs[256];
+    for (int i = 0; i < 256; i++)
+        pairs[i] = {rgb[i & 15], rgb[i >> 4]};
+
+    const uint16_t start = StartAddress();
+    const unsigned line = LineBytes();
+    const uint8_t *p0 = planes[0], *p1 = planes[1], *p2 = planes[2], *p3 = planes[3];
+    for (int y = top; y < bottom; y++) {
+        const uint16_t row = static_cast<uint16_t>(start + static_cast<unsigned>(y) * line);
+        uint32_t *out = pixels + y * 640;
+        for (unsigned x = 0; x < 80; x++, out += 8) {
+            const uint16_t at = static_cast<uint16_t>(row + x);
+            const uint32_t v = kPairBits.bits[p0[at]] | kPairBits.bits[p1[at]] << 1 |
+                               kPairBits.bits[p2[at]] << 2 | kPairBits.bits[p3[at]] << 3;
+            // Both pixels of a pair in one copy; the pair's layout puts the
+            // left one first in memory on any machine.
+            std::memcpy(out, &pairs[v & 0xFF], 8);
+            std::memcpy(out + 2, &pairs[(v >> 8) & 0xFF], 8);
+            std::memcpy(out + 4, &pairs[(v >> 16) & 0xFF], 8);
+            std::memcpy(out + 6, &pairs[v >> 24], 8);
+        }
+    }
+}
+
+void EGAL_VisibleRgbPlain(uint32_t *pixels)
+{
+    const uint16_t start = StartAddress();
+    const unsigned line = LineBytes();
+    const int enable = attr[0x12] & 0x0F;
+    for (unsigned y = 0; y < 350; y++) {
+        for (unsigned x = 0; x < 640; x++) {
+            uint32_t &pixel = pixels[y * 640 + x];
+            if (!InGraphics()) {
+                pixel = 0xFF000000u;
+                continue;
+            }
+            const uint16_t at = static_cast<uint16_t>(start + y * line + x / 8);
+            const unsigned bit = 7 - x % 8;
+            int index = 0;
+            for (int p = 0; p < 4; p++)
+                index |= ((planes[p][at] >> bit) & 1) << p;
+            pixel = EGA_ColourToRgb(attr[index & enable]);
+        }
+    }
 }
 
 uint8_t EGA_PaletteRegister(int index)

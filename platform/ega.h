@@ -59,6 +59,10 @@ uint8_t EGA_InByte(uint16_t port);
 
 uint8_t EGA_Read(uint16_t offset);
 void EGA_Write(uint16_t offset, uint8_t value);
+// A string move inside display memory: n times a read at src then a write of
+// what it gave at dst, both counting up. In write mode 1 that copies the
+// planes the map mask enables, done at the speed of a memory copy.
+void EGA_MoveBytes(uint16_t src, uint16_t dst, uint16_t n);
 
 // ---------------------------------------------------------------------------
 // Video BIOS, interrupt 10h. The registers in and out; `table` stands for
@@ -112,13 +116,21 @@ void EGA_SetDisplayError(const char *reason);
 uint8_t EGA_Mode();
 // True, and cleared, when something the monitor shows changed since the last
 // call: the visible page's memory, the palette, the mode, the start address
-// or the line length.
-bool EGA_TakeVisibleChange();
+// or the line length. With `rows` (350 flags, one per row of the picture)
+// the flag of each row that changed is set to 1; the others are left alone,
+// so that changes can be gathered over several calls.
+bool EGA_TakeVisibleChange(uint8_t *rows = nullptr);
 // The colour indices (0-15) of the 640 x 350 pixels the monitor shows, row
 // by row; all 0 in text mode.
 void EGA_VisibleIndices(uint8_t *pixels);
 // The same pixels as 32-bit 0xAARRGGBB through the palette registers.
 void EGA_VisibleRgb(uint32_t *pixels);
+// Only rows top to bottom - 1 of them, into their place in the 640 x 350
+// `pixels`; the other rows are left as they are.
+void EGA_VisibleRgbRows(uint32_t *pixels, int top, int bottom);
+// The same picture as EGA_VisibleRgb, a pixel at a time in the plainest way:
+// the reference the fast conversion is checked against (tests).
+void EGAL_VisibleRgbPlain(uint32_t *pixels);
 // The palette registers (6-bit colour values) and the overscan colour.
 uint8_t EGA_PaletteRegister(int index);
 uint8_t EGA_Overscan();

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,8 @@ int enlargedWidth = 0, enlargedHeight = 0;
 SDL_Rect picture = {0, 0, kPageWidth, kPageHeight};  // in output pixels
 uint32_t pixels[kPageWidth * kPageHeight];
 
-bool pageChanged = true;  // the page texture must be refilled
+uint8_t staleRows[kPageHeight];  // 1 for each row of the page texture to refill
+bool pageChanged = true;         // some are
 bool mustRender = true;   // the window must be drawn again
 Uint64 lastFrame = 0;
 Uint64 titleUntil = 0;    // a message in the title bar until then
@@ -123,6 +125,45 @@ bool MakeEnlarged()
     return true;
 }
 
+void MarkAllRowsStale()
+{
+    std::fill(std::begin(staleRows), std::end(staleRows), uint8_t{1});
+    pageChanged = true;
+}
+
+// Gathers the rows the adapter changed since the last look.
+void TakeChangedRows()
+{
+    if (EGA_TakeVisibleChange(staleRows))
+        pageChanged = true;
+}
+
+// Converts and uploads the stale rows only: a clock tick or a blinking
+// cursor changes a few rows, not the whole page. Runs of stale rows with
+// short gaps between them go up together, in fewer and larger uploads.
+void RefillPage()
+{
+    constexpr int kGapJoined = 8;
+    int y = 0;
+    while (y < kPageHeight) {
+        if (!staleRows[y]) {
+            y++;
+            continue;
+        }
+        const int top = y;
+        int bottom = y + 1;
+        for (y = bottom; y < kPageHeight && y < bottom + kGapJoined; y++)
+            if (staleRows[y])
+                bottom = y + 1;
+        y = bottom;
+        EGA_VisibleRgbRows(pixels, top, bottom);
+        const SDL_Rect rows = {0, top, kPageWidth, bottom - top};
+        SDL_UpdateTexture(page, &rows, pixels + top * kPageWidth, kPageWidth * 4);
+    }
+    std::fill(std::begin(staleRows), std::end(staleRows), uint8_t{0});
+    pageChanged = false;
+}
+
 void Render(bool present = true)
 {
     int ow = 0, oh = 0;
@@ -203,8 +244,7 @@ int MsUntilFrameDue()
 {
     if (!window)
         return -1;
-    if (EGA_TakeVisibleChange())
-        pageChanged = true;
+    TakeChangedRows();
     if (!pageChanged && !mustRender)
         return -1;
     Uint64 since = SDL_GetTicks64() - lastFrame;
@@ -251,7 +291,8 @@ bool SDLV_Open()
     SDL_SetTextureScaleMode(page, SDL_ScaleModeNearest);
     SDL_SetWindowMinimumSize(window, 320, 240);
     SDL_ShowCursor(SDL_DISABLE);  // the program draws its own pointer
-    pageChanged = mustRender = true;
+    MarkAllRowsStale();
+    mustRender = true;
     return true;
 }
 
@@ -293,11 +334,8 @@ void SDLV_Present()
     }
     if (MsUntilFrameDue() != 0)
         return;  // nothing new, or too soon after the last frame
-    if (pageChanged) {
-        EGA_VisibleRgb(pixels);
-        SDL_UpdateTexture(page, nullptr, pixels, kPageWidth * 4);
-        pageChanged = false;
-    }
+    if (pageChanged)
+        RefillPage();
     Render();
     mustRender = false;
     lastFrame = SDL_GetTicks64();
@@ -338,11 +376,9 @@ bool SDLV_CaptureWindow(std::vector<uint32_t> &out, int *width, int *height, SDL
 {
     if (!window || !renderer)
         return false;
-    if (pageChanged || EGA_TakeVisibleChange()) {
-        EGA_VisibleRgb(pixels);
-        SDL_UpdateTexture(page, nullptr, pixels, kPageWidth * 4);
-        pageChanged = false;
-    }
+    TakeChangedRows();
+    if (pageChanged)
+        RefillPage();
     Render(false);
     int ow = 0, oh = 0;
     SDL_GetRendererOutputSize(renderer, &ow, &oh);
@@ -368,7 +404,8 @@ bool SDLV_HandleEvent(const SDL_Event &event)
         return false;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
-        pageChanged = mustRender = true;
+        MarkAllRowsStale();
+        mustRender = true;
         return true;
     case SDL_KEYDOWN: {
         const SDL_Keysym &key = event.key.keysym;

@@ -77,6 +77,15 @@ struct Shot {
     const char *golden;
 };
 
+// An icon file of one plain icon: its count, then 16 x 16 pixels in four
+// planes.
+std::vector<uint8_t> OneIcon()
+{
+    std::vector<uint8_t> bytes = {1, 0};
+    bytes.resize(2 + 128, 0xFF);
+    return bytes;
+}
+
 class MainMenu : public ::testing::Test {
 protected:
     // Plays `script` with the database made of `resources` (the preferences
@@ -84,6 +93,9 @@ protected:
     RunResult Play(const std::string &script, const Resources &resources = FullResources())
     {
         dir.write("QUIZ.MWD", QuizDatabase(resources));
+        // A set comes with its icons; without them a message box would
+        // come before the opening box.
+        dir.write("QUIZ.MWI", OneIcon());
         dir.write("script.txt", script);
         return RunProgram(MW_BINARY, {"QUIZ"}, dir.path(),
                           {{"MW_SCRIPT", dir.file("script.txt")},

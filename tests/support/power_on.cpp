@@ -12,6 +12,7 @@
 #include "platform/ega.h"
 #include "platform/pc.h"
 #include "platform/pc_devices.h"
+#include "platform/pc_internal.h"
 #include "system/lb.h"
 #include "system/lb_internal.h"
 #include "toolkit/toolkit_internal.h"
@@ -58,6 +59,7 @@ void PowerOnReset()
     // the interrupt vectors they took.
     PC_ScriptStop();
     PC_TakeQuitRequest();  // a window closed or a script ended in the last test
+    PC_ClearFileFaults();
     PC_ResetDevices();
     PC_EnableInterrupts();
     PC_TextModeReset();

@@ -97,6 +97,36 @@ void Check(const char *label, std::vector<uint32_t> &shown, int *width, int *hei
         Fail("a border point counts as on the picture", sx, sy);
 }
 
+// Small changes reach the window too: one swatch painted over and the
+// bottom rows (where the status line sits) filled, each only a few rows.
+void CheckSmallChanges(std::vector<uint32_t> &shown, int *width, int *height)
+{
+    DR_Rect(12, 8 + 5 * 39, 12, 8 + 5 * 39 + 35, 52);
+    DR_Rect(14, 0, 336, 640, 350);
+    DR_UpdateScreen();
+    Run(0.3);
+    SDL_Rect at;
+    if (!SDLV_CaptureWindow(shown, width, height, &at)) {
+        Fail("cannot read the window back", 0, 0);
+        return;
+    }
+    auto colourAt = [&](double px, double py) {
+        int wx = at.x + static_cast<int>(px * at.w / 640);
+        int wy = at.y + static_cast<int>(py * at.h / 350);
+        return shown[static_cast<size_t>(wy) * static_cast<size_t>(*width) + wx];
+    };
+    struct Spot {
+        double x, y;
+        int colour;
+    } spots[] = {{8 + 5 * 39 + 17.5, 32.5, 12}, {8 + 4 * 39 + 17.5, 32.5, 4}, {320, 343, 14}, {20, 343, 14}};
+    for (const Spot &s : spots) {
+        uint32_t got = colourAt(s.x, s.y);
+        if (!Near(got, EGA_ColourToRgb(EGA_PaletteRegister(s.colour))))
+            Fail("a small change is not shown right", static_cast<long>(s.x), static_cast<long>(got & 0xFFFFFF));
+    }
+    std::printf("small changes: checked\n");
+}
+
 // A key pressed and released on the window, as SDL delivers it.
 void PressKey(SDL_Scancode code)
 {
@@ -241,6 +271,7 @@ int main(int argc, char **argv)
         Check("933 x 700", shown, &width, &height);
         CheckScreenshotTitle();
         CheckFullscreen(shown, &width, &height);
+        CheckSmallChanges(shown, &width, &height);  // last: it paints over the picture
     }
     Run(seconds);
     if (capture) {
