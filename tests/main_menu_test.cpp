@@ -383,6 +383,7 @@ TEST_F(MainMenu, SetCompiledWithoutInfoBoxesShowsStandInTexts)
     for (const char *name : {"SW01", "SW11", "AB11", "AB12", "AB21", "AB25"})
         EXPECT_TRUE(c.image.Resource(name)) << name;
     dir.write("BARE.MWD", c.bytes);
+    dir.write("BARE.MWI", OneIcon());
     Script s;
     s.Shot("shareware.png").Key("Enter").Key("Alt+I").Key("Alt+S").Key("Enter");
     s.Key("Alt+B").Shot("bbs.png").Key("Enter").Key("Alt+H").Shot("attention.png").Key("Enter");
