@@ -45,7 +45,8 @@ int16_t Clamp16(int value)
 
 TitleRecord *LB_MakeTitle(uint8_t key, const char *text, const char *status)
 {
-    TitleRecord *title = static_cast<TitleRecord *>(LB_Calloc(sizeof(TitleRecord)));
+    TitleRecord *title =
+        static_cast<TitleRecord *>(LB_CallocRecords(1, sizeof(TitleRecord), LB_TITLE_RECORD_SIZE));
     if (!text)
         text = "";
     char *display = title ? static_cast<char *>(LB_Alloc(std::strlen(text) + 1)) : nullptr;
