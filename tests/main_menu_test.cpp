@@ -3,8 +3,10 @@
 // pictures; the About and information boxes with the database's texts
 // (present, missing, too long); quitting by the menu, by closing the window
 // and at the end of a script.
+#include "tests/mwdc_helpers.h"
 #include "tests/support/db_builder.h"
 #include "tests/support/golden.h"
+#include "tests/support/question_sets.h"
 #include "tests/support/support.h"
 
 #include <filesystem>
@@ -372,6 +374,42 @@ TEST_F(MainMenu, MissingInfoBoxTextsEndTheProgram)
         EXPECT_EQ(run.err, "\n" + std::string(c.message) + "\n");
         EXPECT_FALSE(std::filesystem::exists(dir.file("QUIZ.MWC")));
     }
+}
+
+TEST_F(MainMenu, SetCompiledWithoutInfoBoxesShowsStandInTexts)
+{
+    // mwdc --no-info-boxes: a set that gives none of the three boxes gets
+    // short general texts for them, so the game opens it and every Info box
+    // shows.
+    GeneratedSetOptions o;
+    o.questions = 12;
+    o.infoBoxes = false;
+    mwt::CompileOptions options;
+    options.infoBoxes = false;
+    mwtest::Compiled c = mwtest::CompileYaml(GenerateQuestionSetYaml(o), options);
+    ASSERT_TRUE(c.ok) << c.all();
+    for (const char *name : {"SW01", "SW11", "AB11", "AB12", "AB21", "AB25"})
+        EXPECT_TRUE(c.image.Resource(name)) << name;
+    dir.write("BARE.MWD", c.bytes);
+    dir.write("BARE.MWI", OneIcon());
+    Script s;
+    s.Shot("shareware.png").Key("Enter").Key("Alt+I").Key("Alt+S").Key("Enter");
+    s.Key("Alt+B").Shot("bbs.png").Key("Enter").Key("Alt+H").Shot("attention.png").Key("Enter");
+    s.Key("Enter").Key("Esc").Key("Enter");
+    dir.write("script.txt", s.Text());
+    RunResult r = RunProgram(MW_BINARY, {"BARE"}, dir.path(),
+                             {{"MW_SCRIPT", dir.file("script.txt")},
+                              {"MW_DATE", "2024-03-01"},
+                              {"MW_TIME", "10:00:00"},
+                              {"MW_SEED", "1"}});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(std::filesystem::exists(dir.file("BARE.MWC")));
+    ExpectShots({
+        {"shareware.png", "box_stand_in_shareware.png"},
+        {"bbs.png", "box_stand_in_bbs.png"},
+        {"attention.png", "box_stand_in_attention.png"},
+    });
 }
 
 TEST_F(MainMenu, LongTextsAreCutAndBoxesStayOnTheScreen)
