@@ -298,6 +298,11 @@ void EV_SetEventHook(EV_EventHook hook)
     eventHook = hook;
 }
 
+EV_EventHook EV_GetEventHook()
+{
+    return eventHook;
+}
+
 void EV_SetIdleHook(EV_IdleRoutine routine)
 {
     idleHook = routine;

@@ -73,6 +73,8 @@ EventRecord *EV_WaitEvent(EV_IdleRoutine idle);
 void EV_PostEvent(const EventRecord *event);
 // `hook` sees (and may change) every fetched event; null removes it.
 void EV_SetEventHook(EV_EventHook hook);
+// The hook installed now (null for none).
+EV_EventHook EV_GetEventHook();
 // `routine` runs after every fetch that finds no event (the status line
 // installs its clock update here at MN_Startup); null removes it.
 void EV_SetIdleHook(EV_IdleRoutine routine);

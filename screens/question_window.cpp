@@ -19,9 +19,6 @@
 #include <cstdlib>
 #include <cstring>
 
-const QuestionList *browseEntry = nullptr;
-int16_t browsePosition = 0;
-
 namespace {
 
 // The window's place and colours.
@@ -85,6 +82,9 @@ int depth = 0;              // questions being asked (2 during an icon bonus)
 WindowRecord *questionWindow = nullptr;
 bool openedForBrowsing = false;
 bool paused = false;
+// The event hook that was there before the question window's own (a
+// dialog's), still called with every event and put back at the close.
+EV_EventHook outerHook = nullptr;
 char header[kHeaderSize];
 uint32_t layouts = 0;
 
@@ -250,6 +250,8 @@ void SetClockText(ControlRecord *clock, long left)
 // message, a menu command's dialog) covers the question window.
 void IdleRoutine(EventRecord *event)
 {
+    if (outerHook)
+        outerHook(event);
     if (!questionWindow || !current || paused || event->kind != EV_NONE || current->deadline == kNoDeadline)
         return;
     if (WN_TopWindow() == questionWindow)
@@ -458,7 +460,9 @@ void OpenQuestionWindow()
 
 void CloseQuestionWindow()
 {
-    EV_SetEventHook(nullptr);
+    if (EV_GetEventHook() == IdleRoutine)
+        EV_SetEventHook(outerHook);
+    outerHook = nullptr;
     if (questionWindow)
         WN_CloseWindow(questionWindow);
     questionWindow = nullptr;
@@ -567,7 +571,10 @@ void LayoutQuestionControls(WindowRecord *w, const char *text, bool browsing, ui
     if (answerField && options->oppointselect)
         answerField->handler(answerField, CM_Focus);
     WN_SetTitlePainter(w, DrawHeader);
-    EV_SetEventHook(IdleRoutine);
+    if (EV_GetEventHook() != IdleRoutine) {
+        outerHook = EV_GetEventHook();
+        EV_SetEventHook(IdleRoutine);
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -861,6 +868,5 @@ void ResetQuestionWindow()
     paused = false;
     header[0] = '\0';
     layouts = 0;
-    browseEntry = nullptr;
-    browsePosition = 0;
+    outerHook = nullptr;
 }

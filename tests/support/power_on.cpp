@@ -43,6 +43,8 @@ void PowerOnReset()
 
     // The managers, highest first. Each forgets the blocks it holds: the heap
     // is wiped below, whatever a test left in it.
+    ResetNewGame();
+    ResetBrowse();
     DBL_Reset();
     eliminationList = nullptr;
     questionUsed = nullptr;
