@@ -19,8 +19,6 @@ int16_t browsePosition = 0;
 
 namespace {
 
-constexpr uint8_t kEnterScan = 28;
-constexpr uint8_t kEscScan = 1;
 constexpr int16_t kRows = 13;
 
 // The characters a letter jump knows, in the order of DB_BrowseLetterStart.
@@ -136,8 +134,8 @@ void DoBrowse()
     window->title = "Browse";
 
     ControlRecord *browse = Add(window, CK_DefaultButton, CT_ID_OK, 39, 220, "&Browse",
-                                "Browse through the questions that contain this word", kEnterScan);
-    Add(window, CK_Button, CT_ID_CANCEL, 145, 220, "&Cancel", "Cancel this dialog", kEscScan);
+                                "Browse through the questions that contain this word", EV_SCAN_ENTER);
+    Add(window, CK_Button, CT_ID_CANCEL, 145, 220, "&Cancel", "Cancel this dialog", EV_SCAN_ESC);
     Add(window, CK_Label, 0, 6, -2, "Word", nullptr, 0);
     Add(window, CK_Label, 0, 200, -2, "#", nullptr, 0);
     browseList.doubleClick = browse;

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr uint8_t kEnterScan = 28;
-constexpr uint8_t kEscScan = 1;
 constexpr uint8_t kSaveId = 3;
 
 void OpenGame()
@@ -71,7 +69,7 @@ bool AskToEndGame(const EndDialog &d)
                   CT_NewControl(CK_Button, kSaveId, 10, 15, 0, 0, "&Save", "Save this game to disk and stop", 0));
     CT_AddControl(&w->controls, CT_NewControl(CK_Button, CT_ID_OK, 75, 15, 0, 0, "&OK", d.okStatus, 0));
     CT_AddControl(&w->controls, CT_NewControl(CK_DefaultButton, CT_ID_CANCEL, 135, 15, 0, 0, "&Cancel",
-                                              "Return to the game in progress", kEscScan));
+                                              "Return to the game in progress", EV_SCAN_ESC));
     CT_DrawControls(w->controls);
     WN_ShowWindow(w, 1);
 
@@ -113,9 +111,9 @@ bool ConfirmOverwrite()
     WindowRecord *w = WN_NewDialog(WS_TITLE, 25, 3, 1);
     w->title = "Overwrite old saved game?";
     CT_AddControl(&w->controls, CT_NewControl(CK_DefaultButton, CT_ID_OK, 40, 15, 0, 0, "&OK",
-                                              "Overwrite the old game", kEnterScan));
+                                              "Overwrite the old game", EV_SCAN_ENTER));
     CT_AddControl(&w->controls, CT_NewControl(CK_Button, CT_ID_CANCEL, 105, 15, 0, 0, "&Cancel",
-                                              "Don't overwrite - go back to the game", kEscScan));
+                                              "Don't overwrite - go back to the game", EV_SCAN_ESC));
     CT_DrawControls(w->controls);
     WN_ShowWindow(w, 1);
     uint8_t id;

@@ -15,9 +15,6 @@
 
 namespace {
 
-constexpr uint8_t kEnterScan = 28;
-constexpr uint8_t kEscScan = 1;
-
 // Ids of the player dialog; subject s has the box kSubjectId + s.
 constexpr uint8_t kNameId = 4;
 constexpr uint8_t kPreviousId = 10;
@@ -267,11 +264,11 @@ bool PlayerSetupDialog(int numPlayers)
     const int16_t lastY = AddSubjectBoxes(dialog);
     FitDialogHeight(dialog, lastY);
     const int16_t buttonsY = static_cast<int16_t>(lastY + kButtonsBelow);
-    Add(dialog, CK_Button, CT_ID_OK, 130, buttonsY, "&Ok", "Accept this player's settings and go on", kEnterScan);
+    Add(dialog, CK_Button, CT_ID_OK, 130, buttonsY, "&Ok", "Accept this player's settings and go on", EV_SCAN_ENTER);
     Add(dialog, CK_Button, kPreviousId, 180, buttonsY, "&Previous Player", "Go back to the previous player's settings",
         0);
     Add(dialog, CK_Button, CT_ID_CANCEL, 310, buttonsY, "&Cancel", "Cancel this dialog and don't start a new game",
-        kEscScan);
+        EV_SCAN_ESC);
 
     CT_DrawControls(dialog->controls);
     int player = 0;
@@ -337,9 +334,9 @@ void NewGameDialog()
     dialog->title = "New Game";
 
     ControlRecord *ok = Add(dialog, CK_DefaultButton, CT_ID_OK, 50, 150, "&OK", "Accept these settings and go on",
-                            kEnterScan);
+                            EV_SCAN_ENTER);
     Add(dialog, CK_Button, CT_ID_CANCEL, 130, 150, "&Cancel", "Cancel this dialog and don't start a new game",
-        kEscScan);
+        EV_SCAN_ESC);
     FillPlayerCountGroup();
     ControlRecord *group = CT_NewControl(CK_RadioGroup, 0, 45, 20, 0, 0, "Number of &Players",
                                          "Select one of the buttons to indicate the number of players", 0);

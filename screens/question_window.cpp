@@ -3,6 +3,7 @@
 // verdict with its colours, sound and humour comment; and the same window
 // walking through a browse list.
 #include "screens/screens.h"
+#include "screens/screens_internal.h"
 
 #include "database/database.h"
 #include "game/game.h"
@@ -45,9 +46,6 @@ enum : uint8_t {
 };
 
 // Scan codes of the keys that choose buttons directly.
-constexpr uint8_t kEnterScan = 28;
-constexpr uint8_t kEscScan = 1;
-constexpr uint8_t kF1Scan = 59;
 
 constexpr int kMaxAnswers = 8;
 constexpr int kHeaderSize = 129;
@@ -107,17 +105,6 @@ int IconCount()
 const PlanarImage *IconImage(int)
 {
     return nullptr;
-}
-
-// Controls draw at the current window rectangle: the question window's.
-void UseWindowRect(const WindowRecord *w)
-{
-    WN_CurLeft = w->left;
-    WN_CurTop = w->top;
-    WN_CurRight = w->right;
-    WN_CurBottom = w->bottom;
-    WN_CurWidth = static_cast<int16_t>(w->right - w->left);
-    WN_CurHeight = static_cast<int16_t>(w->bottom - w->top);
 }
 
 ControlRecord *Add(WindowRecord *w, uint8_t kind, uint8_t id, int left, int top, int width, const char *title,
@@ -263,24 +250,6 @@ void IdleRoutine(EventRecord *event)
     WN_TopWindow();  // the covering window's rectangle is the current one again
 }
 
-// A text as a label can show it: printable, cut to `maxWidth`, and every "&"
-// doubled so that none marks a hotkey.
-void LabelTextOf(const char *text, char *out, size_t size, int maxWidth)
-{
-    char fitted[400];
-    WNL_FitText(text, fitted, sizeof fitted, maxWidth);
-    size_t n = 0;
-    for (const char *p = fitted; *p; p++) {
-        const size_t need = *p == '&' ? 2 : 1;
-        if (n + need >= size)
-            break;
-        out[n++] = *p;
-        if (*p == '&')
-            out[n++] = '&';
-    }
-    out[n] = '\0';
-}
-
 // The verdict: a text window in the verdict's colours, blinking nine times,
 // with the right answer and a humour comment when the options ask for them;
 // it stays until the user acknowledges it.
@@ -313,7 +282,7 @@ void ShowVerdict(const Asking &a, const PlayerOptions *record, bool right, bool 
         // The widest client area whose frame stays on the screen.
         const int widest = WNL_TextWindowMaxWidth() + DR_MeasureString("  ");
         char shown[300];
-        LabelTextOf(comment, shown, sizeof shown, widest - pad - 8 - DR_MeasureString("  "));
+        LabelText(comment, shown, sizeof shown, widest - pad - 8 - DR_MeasureString("  "));
         const int need = DR_MeasureString(shown) + pad;
         if (w->right - w->left < need) {
             w->left = static_cast<int16_t>((640 - need) / 2);
@@ -482,7 +451,7 @@ void LayoutQuestionControls(WindowRecord *w, const char *text, bool browsing, ui
     layouts++;
     w->title = text;
     CT_FreeControls(&w->controls);
-    UseWindowRect(w);
+    WN_LoadCurrent(w);
     const int line = FontHeight();
     const int inside = w->right - w->left;
     const bool bonus = bonusKind != BONUS_NONE;
@@ -523,7 +492,7 @@ void LayoutQuestionControls(WindowRecord *w, const char *text, bool browsing, ui
             top = para->bottom + 5;
         }
     } else {
-        ControlRecord *ok = Add(w, CK_Button, kIdOk, 10, y, 0, "&OK", "Use this text as your answer", kEnterScan);
+        ControlRecord *ok = Add(w, CK_Button, kIdOk, 10, y, 0, "&OK", "Use this text as your answer", EV_SCAN_ENTER);
         a.answer.maxLength = CT_EDIT_MAX;  // the field's 128 bytes hold 127 characters
         a.answer.maxWidth = 470;
         a.answer.filter = nullptr;
@@ -547,7 +516,7 @@ void LayoutQuestionControls(WindowRecord *w, const char *text, bool browsing, ui
     if (browsing) {
         Add(w, CK_Button, kIdNext, 310, row, 0, "&Next", "Go to the next question in browse list", 0);
         Add(w, CK_Button, kIdPrevious, 370, row, 0, "&Previous", "Go to the previous question in browse list", 0);
-        Add(w, CK_Button, kIdCancel, 450, row, 0, "&Cancel", "Go back to the Browse window", kEscScan);
+        Add(w, CK_Button, kIdCancel, 450, row, 0, "&Cancel", "Go back to the Browse window", EV_SCAN_ESC);
     }
     if (options->oppointselect) {
         a.points.maxLength = 3;
@@ -604,7 +573,7 @@ bool UpdateQuestionClock(WindowRecord *window, bool *warning, long *secondsLeft)
 
     if (ControlRecord *clock = window ? CT_FindControl(window->controls, kIdClock) : nullptr) {
         clock->colour = *warning ? 4 : 0;
-        UseWindowRect(window);
+        WN_LoadCurrent(window);
         CTL_Fill(window->background, window->left + clock->left, window->top + clock->top,
                  window->left + clock->right, window->top + clock->bottom);
         SetClockText(clock, left);
@@ -677,7 +646,7 @@ uint8_t QuestionCommand()
     WindowRecord *w = WN_EventWindow(event);
     if (w && w == WN_TopWindow())
         id = CT_HandleEvent(w->controls, event);
-    if (id == 0 && event->kind == EV_KEY && event->scan == kF1Scan)
+    if (id == 0 && event->kind == EV_KEY && event->scan == EV_SCAN_F1)
         DoHelp();
     return id;
 }
@@ -740,7 +709,7 @@ void DoQuestion(int16_t number, bool browsing, int player, PlayerOptions *option
                 if (warning && left > 0 && options->opsound)
                     SN_PlaySound(SN_SoundBeep);
                 if (ControlRecord *clock = ClockControl()) {
-                    UseWindowRect(questionWindow);
+                    WN_LoadCurrent(questionWindow);
                     clock->handler(clock, CM_Draw);
                     DR_UpdateScreen();
                 }

@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr uint8_t kEnterScan = 28;
-constexpr uint8_t kEscScan = 1;
-
 // Ids of the dialog's own controls; the option boxes are 25 to 35.
 constexpr uint8_t kSecondsId = 4;
 constexpr uint8_t kTimedPlayId = 26;
@@ -121,8 +118,8 @@ void DoSetupDialog(PlayerOptions *options, const char *title)
     WindowRecord *window = WN_NewDialog(WS_TITLE, 50, 15, 0);
     window->title = title;
 
-    Add(window, CK_DefaultButton, CT_ID_OK, 144, 198, "&OK", "Accept these settings", kEnterScan);
-    Add(window, CK_Button, CT_ID_CANCEL, 200, 198, "&Cancel", "Ignore any setting changes", kEscScan);
+    Add(window, CK_DefaultButton, CT_ID_OK, 144, 198, "&OK", "Accept these settings", EV_SCAN_ENTER);
+    Add(window, CK_Button, CT_ID_CANCEL, 200, 198, "&Cancel", "Ignore any setting changes", EV_SCAN_ESC);
 
     FillLevelGroup(options->difficulty);
     ControlRecord *level = CT_NewControl(CK_RadioGroup, 0, 140, 20, 0, 0, "&Level of play",

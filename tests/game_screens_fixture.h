@@ -297,9 +297,9 @@ protected:
         ShowIdleMenus();
         MN_SetStatus("Press F1 for help");
         InstallGameScreens();
-        // What earlier tests of the same process left cached changes the free
-        // memory: it is set to 300K here, so that the status line's figure
-        // in the pictures does not depend on the tests run before.
+        // The free memory is set to 300K here, so that the status line's
+        // figure in the pictures stays put when what the game allocates
+        // changes (run alone or after other tests, it is the same).
         LB_SetMemoryBudget(LB_MemoryBudget() - LB_FreeMemory() + 300 * 1024);
         WN_RedrawAll();
     }

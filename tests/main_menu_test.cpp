@@ -135,6 +135,18 @@ namespace {
 class Script {
 public:
     Script &Key(const std::string &key) { return Add("key " + key + "\nwait 8"); }
+    // Each key of a space-separated list in turn ("" adds nothing).
+    Script &Keys(const std::string &keys)
+    {
+        for (size_t at = 0; at < keys.size();) {
+            size_t end = keys.find(' ', at);
+            if (end == std::string::npos)
+                end = keys.size();
+            Key(keys.substr(at, end - at));
+            at = end + 1;
+        }
+        return *this;
+    }
     Script &Click(const std::string &at) { return Add("click " + at + "\nwait 8"); }
     Script &Shot(const std::string &file) { return Add("move 600 300\nwait 2\nsnapshot " + file); }
     Script &Add(const std::string &line)
@@ -300,14 +312,7 @@ TEST_F(MainMenu, ScriptEndingAnywhereEndsTheProgramNormally)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.where);
         Script s;
-        std::string keys = c.keys;
-        for (size_t at = 0; at < keys.size();) {
-            size_t end = keys.find(' ', at);
-            if (end == std::string::npos)
-                end = keys.size();
-            s.Key(keys.substr(at, end - at));
-            at = end + 1;
-        }
+        s.Keys(c.keys);
         std::filesystem::remove(dir.file("QUIZ.MWC"));
         ExpectNormalEnd(Play(s.Text()));
     }
@@ -361,14 +366,7 @@ TEST_F(MainMenu, MissingInfoBoxTextsEndTheProgram)
         Resources r = FullResources();
         r.erase(c.missing);
         Script s;
-        std::string keys = c.keys;
-        for (size_t at = 0; at < keys.size();) {
-            size_t end = keys.find(' ', at);
-            if (end == std::string::npos)
-                end = keys.size();
-            s.Key(keys.substr(at, end - at));
-            at = end + 1;
-        }
+        s.Keys(c.keys);
         RunResult run = Play(s.Text(), r);
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.err, "\n" + std::string(c.message) + "\n");

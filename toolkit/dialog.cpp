@@ -23,7 +23,6 @@ uint8_t CT_TabUsed = 0;
 
 namespace {
 
-constexpr uint8_t kTabScan = 15;
 // The press of a control selected from the keyboard stays visible until the
 // tick count has passed the tick before it by this much.
 constexpr uint32_t kPressTicks = 4;
@@ -326,7 +325,7 @@ uint8_t CT_HandleEvent(ControlRecord *chain, const EventRecord *event)
                 return c->id;
             }
         }
-        if (event->scan == kTabScan)
+        if (event->scan == EV_SCAN_TAB)
             MoveFocusByTab(chain, event);
     }
 

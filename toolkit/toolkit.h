@@ -90,6 +90,8 @@ void WN_ShowWindow(WindowRecord *window, uint8_t shown);  // then redraws everyt
 // Frees the window's controls, takes it off the stack and redraws everything.
 void WN_CloseWindow(WindowRecord *window);
 WindowRecord *WN_TopWindow();  // null when there is none; loads WN_Cur*
+// Loads WN_Cur* from `window`, for drawing into a window that is not on top.
+void WN_LoadCurrent(const WindowRecord *window);
 void WN_RedrawAll();
 void WN_RedrawWindow(WindowRecord *window);
 // The window an input event belongs to (see the toolkit's event rules).
