@@ -36,12 +36,12 @@ struct InfoBox {
 const InfoBox kInfoBoxes[] = {
     {"database.shareware",
      {"SW01", "SW02", "SW03", "SW04", "SW05", "SW06", "SW07", "SW08", "SW09", "SW10", "SW11"},
-     {"This question set is free to play and to pass on to your friends."}},
-    {"database.bbs", {"AB21", "AB22", "AB23", "AB24", "AB25"}, {"No bulletin board is named for this question set."}},
+     {"This question set plays in Mindwick. Pass it on to anyone who likes a good question."}},
+    {"database.bbs", {"AB21", "AB22", "AB23", "AB24", "AB25"}, {"This question set names no bulletin board."}},
     {"database.attention",
      {"AB11", "AB12"},
-     {"You can write your own question sets for Mindwick!",
-      "Write your questions in a text file and compile them with mwdc."}},
+     {"You can write question sets of your own about anything you know well.",
+      "Write the questions in a text file and compile them with mwdc, the Mindwick database compiler."}},
 };
 
 bool IsRuleName(const std::string &n)
