@@ -1,7 +1,8 @@
-// The dictionary: natural words, and pieces for rare words when the set's
-// words do not all fit.
+// The dictionary: natural words, phrases of words that often follow each
+// other, and pieces for rare words when the set's words do not all fit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "tools/mwdlib/dictionary.h"
@@ -78,6 +79,38 @@ TEST(MwdcDictionary, SpellsRareWordsFromSharedPiecesWithinTheLimits)
     ASSERT_TRUE(d.Encode("Which ", ids));
     ASSERT_EQ(ids.size(), 1u);
     EXPECT_LT(ids[0], 128);
+}
+
+TEST(MwdcDictionary, WordsThatOftenFollowEachOtherBecomeOnePhrase)
+{
+    // Every hint opens with "Think of ": the two words are stored as one
+    // entry, and each text still comes back exactly.
+    std::vector<std::string> texts = ManyRareWords(300);
+    for (std::string &t : texts)
+        t = "Think of " + t.substr(6, t.size() - 7) + ".";
+    std::vector<const std::string *> ptrs;
+    for (const std::string &t : texts)
+        ptrs.push_back(&t);
+    mwt::Dictionary d;
+    std::string error;
+    ASSERT_TRUE(d.Build(ptrs, {"Hints"}, {}, error)) << error;
+    EXPECT_GE(d.Stats().phrases, 1u);
+    uint16_t phrase = d.Id("Think of ");
+    ASSERT_NE(phrase, 0);
+    EXPECT_LT(phrase, 128);
+    for (const std::string &t : texts) {
+        std::vector<uint16_t> ids;
+        ASSERT_TRUE(d.Encode(t, ids));
+        ASSERT_EQ(Join(d, ids), t);
+        EXPECT_EQ(ids[0], phrase) << t;
+    }
+    // A text the dictionary was not built for takes the phrase where its
+    // words stand together, and only there.
+    const std::string other = "Think Think of of.";
+    std::vector<uint16_t> ids;
+    ASSERT_TRUE(d.Encode(other, ids));
+    EXPECT_EQ(Join(d, ids), other);
+    EXPECT_NE(std::find(ids.begin(), ids.end(), phrase), ids.end());
 }
 
 TEST(MwdcDictionary, KeepsEveryWordWholeWhenTheyFit)
