@@ -786,8 +786,11 @@ void Dictionary::KeepRequired(const std::vector<std::string> &required)
             stats_.bytes -= words_[i].size() + 1;
             continue;
         }
-        ids_[words_[i]] = static_cast<uint16_t>(to + 1);
-        words_[to++] = std::move(words_[i]);
+        // A word moved onto itself would be emptied, and its stale id kept.
+        if (to != i)
+            words_[to] = std::move(words_[i]);
+        ids_[words_[to]] = static_cast<uint16_t>(to + 1);
+        to++;
     }
     words_.resize(to);
     stats_.words = words_.size();
