@@ -8,12 +8,14 @@
 #   sh scripts/waiting-cpu.sh [path/to/mw] [state...]
 #
 # States: menu (default: all that can be reached). SECONDS_WAITING sets the
-# length of each measurement. Prints one line per state; exit code 1 when a
+# length of each measurement; with SHOTS=folder, the program's own screenshot
+# (F12) of each state is kept there as STATE.png after its measurement. Prints one line per state; exit code 1 when a
 # state misses its goal, 77 when Xvfb or xdotool is missing.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 mw=${1:-$top/build/mw}
 [ $# -gt 0 ] && shift
+mw=$(cd "$(dirname "$mw")" && pwd)/$(basename "$mw")
 states=${*:-menu}
 seconds=${SECONDS_WAITING:-10}
 for tool in Xvfb xdotool; do
@@ -46,7 +48,12 @@ done
 cp "$data"/GENERAL.* "$work"/
 (cd "$work" && SDL_AUDIODRIVER=dummy MW_DATADIR="$data" exec "$mw" GENERAL) >"$work/out" 2>"$work/err" &
 prog_pid=$!
-window=$(xdotool search --sync --name '^Mindwick' | head -1)
+i=0
+until window=$(xdotool search --name '^Mindwick' 2>/dev/null | head -1) && [ -n "$window" ]; do
+    i=$((i + 1))
+    [ $i -gt 100 ] || ! kill -0 "$prog_pid" 2>/dev/null && { echo "no window:"; cat "$work/err"; exit 1; }
+    sleep 0.1
+done
 sleep 1
 
 key() {
@@ -67,6 +74,12 @@ measure() {  # state, goal in hundredths of a per cent
         printf "%-8s %d s: %.1f ms of processor time, %.2f %% of one core (goal below %.0f %%)\n",
                state, s, ns / 1e6, share, goal / 100
         exit share < goal / 100 ? 0 : 1 }' || status=1
+    if [ -n "${SHOTS:-}" ]; then
+        rm -f "$work"/SHOT*.PNG
+        key F12
+        sleep 0.5
+        cp "$work"/SHOT0001.PNG "$SHOTS/$1.png" 2>/dev/null || echo "$1: no screenshot"
+    fi
 }
 
 for state in $states; do
