@@ -16,5 +16,12 @@ void ParseSwitch(const char *text);
 void FindDatabase();
 void SetDatabaseName(const char *text);
 
+// The database's background picture (its name with ".PCX") and icons (".MWI"),
+// loaded at start-up under a status text and a reading window. A missing
+// picture is skipped; every other problem is a message box, and the game goes
+// on with the plain background or without icons.
+void ReadBackground();
+void ReadIcons();
+
 // The whole run of the program: start-up, main menu, shut-down. Never returns.
 [[noreturn]] void MW_Main(int argc, char **argv);

@@ -85,8 +85,8 @@ void ReadPreferences()
 
     if (FILE *f = PC_OpenFile(PreferencesName(), "rb")) {
         uint8_t image[PREFERENCES_BYTES];
-        size_t got = std::fread(image, 1, sizeof image, f);
-        std::fclose(f);
+        size_t got = PC_ReadFile(f, image, sizeof image);
+        PC_CloseFile(f);
         if (got >= 2 && GetLE16(image) == PREFERENCES_VERSION)
             UnpackPreferences(image, got);
     }

@@ -49,7 +49,7 @@ int readerArgument = 0;
 void ReadHeader(FILE *stream, uint64_t *position, void *destination, size_t count)
 {
     std::memset(destination, 0, count);
-    size_t got = std::fread(destination, 1, count, stream);
+    size_t got = PC_ReadFile(stream, destination, count);
     *position += got;
 }
 
@@ -98,9 +98,9 @@ uint32_t ReadBlock(uint32_t start, const char *status, void (*reader)(uint32_t l
 void DropDatabase(bool release)
 {
     if (questionStream)
-        std::fclose(questionStream);
+        PC_CloseFile(questionStream);
     if (indexStream)
-        std::fclose(indexStream);
+        PC_CloseFile(indexStream);
     questionStream = nullptr;
     indexStream = nullptr;
     if (release)
@@ -157,7 +157,7 @@ void DBL_IndexRead(void *destination, size_t count)
     if (count == 0)
         return;
     if (!indexStream || indexPosition + count > indexLimit ||
-        std::fread(destination, 1, count, indexStream) != count)
+        PC_ReadFile(indexStream, destination, count) != count)
         DBL_Corrupted("DB_OpenDatabase: Corrupted block chain");
     indexPosition += count;
 }
@@ -168,7 +168,7 @@ size_t DBL_IndexReadSome(void *destination, size_t count)
         return 0;
     if (count > indexLimit - indexPosition)
         count = static_cast<size_t>(indexLimit - indexPosition);
-    size_t got = std::fread(destination, 1, count, indexStream);
+    size_t got = PC_ReadFile(indexStream, destination, count);
     indexPosition += got;
     return got;
 }
@@ -197,7 +197,7 @@ void DBL_Read(void *destination, uint32_t count)
     }
     uint64_t end = static_cast<uint64_t>(DB_QuestionAreaStart) + DB_QuestionAreaLength;
     if (!questionStream || questionPosition < DB_QuestionAreaStart || questionPosition + count > end ||
-        std::fread(destination, 1, count, questionStream) != count)
+        PC_ReadFile(questionStream, destination, count) != count)
         DBL_Corrupted("DBL_Read: Read outside the question area");
     questionPosition += count;
 }
@@ -227,7 +227,7 @@ uint16_t DBL_ReadNumber(FILE *stream)
         } else if (stream == indexStream) {
             DBL_IndexRead(&byte, 1);
         } else {
-            int c = std::fgetc(stream);
+            int c = PC_ReadByte(stream);
             if (c == EOF)
                 DBL_Corrupted("DBL_ReadNumber: Number cut short");
             byte = static_cast<uint8_t>(c);

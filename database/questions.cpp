@@ -3,6 +3,7 @@
 
 #include "database/db_format.h"
 #include "database/db_internal.h"
+#include "platform/pc.h"
 #include "system/lb.h"
 #include "toolkit/toolkit.h"
 
@@ -192,7 +193,7 @@ void DB_CacheDatabase()
     for (uint32_t done = 0; done < DB_QuestionAreaLength;) {
         uint32_t left = DB_QuestionAreaLength - done;
         uint32_t piece = left < kCachePiece ? left : kCachePiece;
-        if (std::fread(memory + done, 1, piece, questionStream) != piece)
+        if (PC_ReadFile(questionStream, memory + done, piece) != piece)
             LB_Quit("DB_CacheDatabase: Bad read");
         done += piece;
     }

@@ -59,7 +59,7 @@ bool ReadLine(FILE *f, char *line)
     size_t n = 0;
     int c;
     bool any = false;
-    while ((c = std::fgetc(f)) != EOF) {
+    while ((c = PC_ReadByte(f)) != EOF) {
         any = true;
         if (c == '\n')
             break;
@@ -225,12 +225,12 @@ void ReadElimination()
             }
             size_t entryLen = std::strlen(entry);
             if (len + entryLen + 3 >= ELIMINATION_LIMIT) {
-                std::fclose(f);
+                PC_CloseFile(f);
                 LB_Quit("ReadElimination: Word list too long");
             }
             char *grown = static_cast<char *>(LB_Realloc(list, len + entryLen + 2));
             if (!grown) {
-                std::fclose(f);
+                PC_CloseFile(f);
                 LB_Quit("ReadElimination: Out of memory!");
             }
             list = grown;
@@ -239,7 +239,7 @@ void ReadElimination()
             list[len++] = '\n';
             list[len] = '\0';
         }
-        std::fclose(f);
+        PC_CloseFile(f);
     }
     for (size_t i = 0; i < len; i++)
         if (list[i] == '\n')

@@ -75,7 +75,7 @@ bool SaveGame()
 {
     const char *name = SavedGameName();
     if (FILE *old = PC_OpenFile(name, "rb")) {
-        std::fclose(old);
+        PC_CloseFile(old);
         if (!gameScreens.confirmOverwrite())
             return false;
     }
@@ -123,22 +123,22 @@ bool LoadGame()
 
     uint8_t head[2 + GAME_STATE_BYTES];
     uint8_t stored[MAX_PLAYERS * PLAYER_BYTES];
-    size_t got = std::fread(head, 1, sizeof head, f);
+    size_t got = PC_ReadFile(f, head, sizeof head);
     if (got >= 2 && GetLE16(head) != SAVED_GAME_FORMAT) {
-        std::fclose(f);
+        PC_CloseFile(f);
         WN_CloseWindow(window);
         GameMessage("Sorry, this saved game was from a different version of Mindwick.");
         return false;
     }
     auto *used = static_cast<uint8_t *>(LB_Alloc(DB_QuestionCount));
     if (!used) {
-        std::fclose(f);
+        PC_CloseFile(f);
         LB_Quit("LoadGame: Not enough memory for used array");
     }
     // The file must hold exactly one game for this database.
-    bool whole = got == sizeof head && std::fread(used, 1, DB_QuestionCount, f) == DB_QuestionCount &&
-                 std::fread(stored, 1, sizeof stored, f) == sizeof stored && std::fgetc(f) == EOF;
-    std::fclose(f);
+    bool whole = got == sizeof head && PC_ReadFile(f, used, DB_QuestionCount) == DB_QuestionCount &&
+                 PC_ReadFile(f, stored, sizeof stored) == sizeof stored && PC_ReadByte(f) == EOF;
+    PC_CloseFile(f);
     WN_CloseWindow(window);
 
     GameState g{};

@@ -274,4 +274,5 @@ void DRL_Reset()
     std::memset(secondary, 0, sizeof secondary);
     DRL_ResetDrawing();
     DRL_ResetText();
+    DRL_ResetIcons();
 }

@@ -118,6 +118,37 @@ uint16_t DR_MeasureChar(char ch);
 void DR_DrawString(const char *text);
 void DR_DrawChar(char ch);
 // ---------------------------------------------------------------------------
-// Background picture and icons of the database.
-void ReadBackground();
-void ReadIcons();
+// Background picture and icons of the database (the files; the start-up steps
+// that load them with their status text, window and messages are
+// ReadBackground and ReadIcons, app/entry.h).
+
+enum DR_PictureResult : uint8_t {
+    DR_PICTURE_READ,          // the picture is in *image
+    DR_PICTURE_UNREADABLE,    // its 128-byte header could not be read
+    DR_PICTURE_WRONG_FORMAT,  // not 640 x 350 in 4 planes
+    DR_PICTURE_NO_MEMORY,     // no room for it, or under 20000 bytes left with it
+    DR_PICTURE_SHORT,         // its data ended before the last line
+};
+// Reads a background picture from an open PCX file: the header's checks, the
+// file's palette (set with DR_SetPalette unless the version is 3, which has
+// none; it stays in force whatever follows), and the 350 run-length encoded
+// lines. The new picture (the caller's) is in *image only when the answer is
+// DR_PICTURE_READ.
+DR_PictureResult DR_ReadPicture(FILE *file, PlanarImage **image);
+// The EGA palette value (6 bits) of a PCX palette entry: each channel in four
+// levels, the low level bit as the secondary colour, the high one as primary.
+uint8_t DR_PaletteValue(uint8_t red, uint8_t green, uint8_t blue);
+
+enum { DR_MAX_ICONS = 96 };
+extern int16_t iconCount;                   // icons loaded, 0 when none
+extern PlanarImage *icons[DR_MAX_ICONS];  // 16 x 16 each
+
+enum DR_IconResult : uint8_t {
+    DR_ICONS_READ,
+    DR_ICONS_UNREADABLE,  // the count unreadable, 0 or above 95, or an icon cut short
+    DR_ICONS_NO_MEMORY,
+};
+// Reads an icon file (a 16-bit count of 1 to 95, then 128 bytes an icon) into
+// `icons`. Unless every icon was read, none is kept and iconCount is 0.
+DR_IconResult DR_ReadIconFile(FILE *file);
+void DR_FreeIcons();

@@ -59,3 +59,4 @@ void VD_DrawText(const char *text, uint8_t *scratch, uint16_t e);
 void DRL_Reset();
 void DRL_ResetDrawing();
 void DRL_ResetText();
+void DRL_ResetIcons();

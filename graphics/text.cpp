@@ -79,7 +79,7 @@ void DRL_ReadFont(FILE *file, const char *name)
     uint8_t header[102] = {};
     // Read errors after the file was opened are not detected: what is
     // missing reads as zeros.
-    size_t got = std::fread(header, 1, sizeof header, file);
+    size_t got = PC_ReadFile(file, header, sizeof header);
     (void)got;
     const int16_t height = static_cast<int16_t>(Read16(header));
     const uint16_t width = Read16(header + 2);
@@ -95,7 +95,7 @@ void DRL_ReadFont(FILE *file, const char *name)
             LB_Quit("Not enough memory for fonts");
     }
     std::memset(copies[0], 0, static_cast<size_t>(block));
-    got = std::fread(copies[0], 1, static_cast<size_t>(block), file);
+    got = PC_ReadFile(file, copies[0], static_cast<size_t>(block));
     // Copy s is copy s - 1 shifted right by one bit as one stream of bits
     // over the whole block.
     for (int s = 1; s < 8; s++) {
@@ -123,7 +123,7 @@ void DRL_LoadFont(int n)
     if (!file)
         LB_Quit("Couldn't open %s", name);
     DRL_ReadFont(file, name);
-    std::fclose(file);
+    PC_CloseFile(file);
     DR_CurrentFont = nullptr;
     DR_SetFont(0);
     DR_PenY = static_cast<int16_t>(fonts[0].height - fonts[0].descent);

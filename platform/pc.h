@@ -198,6 +198,12 @@ bool PC_SaveVisiblePage(const char *path);
 // ---------------------------------------------------------------------------
 // Files (DOS names are case-insensitive)
 
+// Every file operation of the program goes through these services. A device
+// error (see "Device errors" below) is put to the critical-error handler, which
+// may have the operation repeated at the same file position; a call
+// interrupted by a signal is simply repeated; any other failure is the
+// caller's, as with the C library (errno tells why).
+
 // Opens `name` like fopen. For reading, a file whose name differs only in
 // case is found too; for writing, an existing file of that name in any case
 // is replaced, otherwise the file takes the name as spelt.
@@ -216,6 +222,84 @@ bool PC_FindFirst(const char *pattern, char *found, size_t foundSize);
 bool PC_WriteFileAtomic(const char *name, const void *data, size_t size);
 // Reads an open file from its current position to its end and closes it.
 std::string PC_ReadAndClose(FILE *file);
+// fread of `size` bytes from a file opened by PC_OpenFile or
+// PC_OpenDataFile: the bytes read, fewer at the end of the file or on an
+// error that is not retried.
+size_t PC_ReadFile(FILE *file, void *buffer, size_t size);
+// fgetc through the same service: the byte, or EOF.
+int PC_ReadByte(FILE *file);
+// Closes a file opened by PC_OpenFile or PC_OpenDataFile.
+void PC_CloseFile(FILE *file);
+
+// ---------------------------------------------------------------------------
+// Device errors: what DOS reports to the program's critical-error handler. On
+// this system they arrive as failed calls; their errno is sorted into DOS's
+// classes in one place:
+//   EIO                             a read or write fault; DOS suggests a retry
+//   EAGAIN, EBUSY, ETXTBSY          a sharing violation; a retry after a delay
+//   EROFS                           a write-protected drive; the user decides
+//   ENXIO, ENODEV, ENOMEDIUM,       a drive not ready; the user decides
+//   ESTALE, ETIMEDOUT
+// EINTR is repeated at once; everything else (ENOENT, EACCES, ENOSPC, ...) is
+// an ordinary failure that the caller reports, as on DOS. Every file is on
+// drive C.
+
+enum PC_FileOp : uint8_t {
+    PC_FILE_OPEN,
+    PC_FILE_READ,
+    PC_FILE_WRITE,
+};
+
+// DOS's critical-error codes (the low byte of the error word).
+enum : uint8_t {
+    PC_CRIT_WRITE_PROTECTED = 0x00,
+    PC_CRIT_NOT_READY = 0x02,
+    PC_CRIT_WRITE_FAULT = 0x0A,
+    PC_CRIT_READ_FAULT = 0x0B,
+    PC_CRIT_GENERAL_FAILURE = 0x0C,
+};
+// The device word: bit 15 not a disk, bit 12 retry allowed, low byte the
+// drive (0 = A).
+enum : uint16_t {
+    PC_DEVICE_NOT_DISK = 0x8000,
+    PC_DEVICE_RETRY_ALLOWED = 0x1000,
+    PC_DRIVE_C = 2,
+};
+// The action DOS suggests in its extended error information.
+enum : uint8_t {
+    PC_ACTION_RETRY = 1,
+    PC_ACTION_DELAYED_RETRY = 2,
+    PC_ACTION_REENTER = 3,
+    PC_ACTION_ABORT_CLEANUP = 4,
+    PC_ACTION_ABORT = 5,
+    PC_ACTION_IGNORE = 6,
+    PC_ACTION_USER_RETRY = 7,
+};
+
+struct PC_DeviceError {
+    uint8_t code;      // PC_CRIT_*
+    uint16_t device;   // PC_DEVICE_* and the drive
+    uint8_t action;    // PC_ACTION_*
+    PC_FileOp op;
+    const char *file;  // the file's name as the program gave it
+    int error;         // the errno
+};
+
+// Sorts an errno of a failed operation: true for a device error, whose record
+// is filled in (file left null); false for an ordinary failure (and EINTR).
+bool PC_ClassifyDeviceError(PC_FileOp op, int error, PC_DeviceError *record);
+
+// The critical-error handler answers PC_RETRY (the operation is repeated) or
+// PC_ABORT: the handler has then ended the program's run (shut down, message
+// printed), and the file service removes what the operation left behind (a
+// temporary file) and exits with code 1. Without a handler, device errors are
+// ordinary failures.
+enum : int {
+    PC_RETRY = 1,
+    PC_ABORT = 2,
+};
+using PC_DeviceErrorHandler = int (*)(const PC_DeviceError *error);
+void PC_SetDeviceErrorHandler(PC_DeviceErrorHandler handler);
 
 // ---------------------------------------------------------------------------
 // Time of day and date

@@ -1,7 +1,10 @@
 // DOS file services on a Linux file system: names are found whatever their
-// case, directory searches give name order, and files that hold the player's
-// data are replaced only once their new contents are complete.
+// case, directory searches give name order, files that hold the player's data
+// are replaced only once their new contents are complete, and a device error
+// is put to the critical-error handler, whose retry repeats the operation at
+// the same file position.
 #include "platform/pc.h"
+#include "platform/pc_internal.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -64,17 +67,107 @@ std::string FindCaseless(const std::string &path)
     return {};
 }
 
+// The open files with the names they were opened by, for the critical-error
+// handler's message and the planned failures.
+struct OpenFile {
+    FILE *file;
+    std::string name;
+};
+std::vector<OpenFile> openFiles;
+
+const char *NameOf(FILE *file)
+{
+    for (const OpenFile &f : openFiles)
+        if (f.file == file)
+            return f.name.c_str();
+    return "";
+}
+
+// After a read that failed having got `got` bytes: back to where it started,
+// so that a retry reads the same bytes. A failed read leaves the file's
+// position just past the bytes it got.
+void Rewind(FILE *file, size_t got)
+{
+    std::clearerr(file);
+    long now = std::ftell(file);
+    if (now >= 0)
+        std::fseek(file, now - static_cast<long>(got), SEEK_SET);
+}
+
 }  // namespace
 
 FILE *PC_OpenFile(const char *name, const char *mode)
 {
     if (!name || !*name)
         return nullptr;
-    std::string found = FindCaseless(name);
-    bool reading = mode[0] == 'r';
-    if (reading)
-        return found.empty() ? nullptr : std::fopen(found.c_str(), mode);
-    return std::fopen(found.empty() ? name : found.c_str(), mode);
+    for (;;) {
+        std::string found = FindCaseless(name);
+        bool reading = mode[0] == 'r';
+        if (reading && found.empty())
+            return nullptr;
+        std::string path = found.empty() ? name : found;
+        int error = 0;
+        if (!PCL_PlannedFault(PC_FILE_OPEN, name, &error)) {
+            if (FILE *f = std::fopen(path.c_str(), mode)) {
+                openFiles.push_back(OpenFile{f, name});
+                return f;
+            }
+            error = errno;
+        }
+        switch (PCL_FileError(PC_FILE_OPEN, name, error)) {
+        case PCL_Outcome::Retry:
+            continue;
+        case PCL_Outcome::Abort:
+            PC_Exit(1);
+        case PCL_Outcome::Fail:
+            errno = error;
+            return nullptr;
+        }
+    }
+}
+
+size_t PC_ReadFile(FILE *file, void *buffer, size_t size)
+{
+    for (;;) {
+        int error = 0;
+        size_t got = 0;
+        if (!PCL_PlannedFault(PC_FILE_READ, NameOf(file), &error)) {
+            errno = 0;
+            got = std::fread(buffer, 1, size, file);
+            if (got == size || !std::ferror(file))
+                return got;
+            error = errno;
+        }
+        switch (PCL_FileError(PC_FILE_READ, NameOf(file), error)) {
+        case PCL_Outcome::Retry:
+            Rewind(file, got);
+            continue;
+        case PCL_Outcome::Abort:
+            PC_Exit(1);
+        case PCL_Outcome::Fail:
+            errno = error;
+            return got;
+        }
+    }
+}
+
+int PC_ReadByte(FILE *file)
+{
+    unsigned char c;
+    return PC_ReadFile(file, &c, 1) == 1 ? c : EOF;
+}
+
+void PC_CloseFile(FILE *file)
+{
+    if (!file)
+        return;
+    for (size_t i = 0; i < openFiles.size(); i++) {
+        if (openFiles[i].file == file) {
+            openFiles.erase(openFiles.begin() + static_cast<long>(i));
+            break;
+        }
+    }
+    std::fclose(file);
 }
 
 FILE *PC_OpenDataFile(const char *name, const char *mode)
@@ -140,33 +233,72 @@ bool PC_WriteFileAtomic(const char *name, const void *data, size_t size)
     if (target.empty())
         target = name;
     std::string temp = target + ".new~";
-    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0)
+    int fd = -1;
+    for (;;) {
+        int error = 0;
+        if (!PCL_PlannedFault(PC_FILE_OPEN, name, &error)) {
+            fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd >= 0)
+                break;
+            error = errno;
+        }
+        PCL_Outcome outcome = PCL_FileError(PC_FILE_OPEN, name, error);
+        if (outcome == PCL_Outcome::Retry)
+            continue;
+        if (outcome == PCL_Outcome::Abort)
+            PC_Exit(1);  // nothing was made
         return false;
+    }
+
+    // Each step either goes on or ends the writing; an aborted or failed
+    // write leaves no temporary file and the old file as it was.
+    auto failed = [&](int error, bool *retry) {
+        PCL_Outcome outcome = PCL_FileError(PC_FILE_WRITE, name, error);
+        *retry = outcome == PCL_Outcome::Retry;
+        if (*retry)
+            return false;
+        close(fd);
+        unlink(temp.c_str());
+        if (outcome == PCL_Outcome::Abort)
+            PC_Exit(1);
+        return true;
+    };
     const char *p = static_cast<const char *>(data);
     size_t left = size;
-    bool ok = true;
+    bool retry;
     while (left > 0) {
-        ssize_t n = write(fd, p, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ok = false;
-            break;
+        int error = 0;
+        if (!PCL_PlannedFault(PC_FILE_WRITE, name, &error)) {
+            ssize_t n = write(fd, p, left);
+            if (n > 0) {
+                p += n;
+                left -= static_cast<size_t>(n);
+                continue;
+            }
+            error = n == 0 ? ENOSPC : errno;
         }
-        p += n;
-        left -= static_cast<size_t>(n);
+        if (failed(error, &retry))
+            return false;
     }
-    if (ok && fsync(fd) != 0)
-        ok = false;
-    if (close(fd) != 0)
-        ok = false;
-    if (ok && rename(temp.c_str(), target.c_str()) != 0)
-        ok = false;
-    if (!ok) {
+    while (fsync(fd) != 0) {
+        if (failed(errno, &retry))
+            return false;
+    }
+    if (close(fd) != 0) {
         unlink(temp.c_str());
         return false;
     }
+    while (rename(temp.c_str(), target.c_str()) != 0) {
+        int error = errno;
+        PCL_Outcome outcome = PCL_FileError(PC_FILE_WRITE, name, error);
+        if (outcome == PCL_Outcome::Retry)
+            continue;
+        unlink(temp.c_str());
+        if (outcome == PCL_Outcome::Abort)
+            PC_Exit(1);
+        return false;
+    }
+    // A web page keeps its files only once told of them.
     const PC_Backend *backend = PC_CurrentBackend();
     if (backend && backend->fileSaved)
         backend->fileSaved(target.c_str());
@@ -178,8 +310,8 @@ std::string PC_ReadAndClose(FILE *file)
     std::string bytes;
     char buffer[4096];
     size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+    while ((n = PC_ReadFile(file, buffer, sizeof buffer)) > 0)
         bytes.append(buffer, n);
-    std::fclose(file);
+    PC_CloseFile(file);
     return bytes;
 }

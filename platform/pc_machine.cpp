@@ -1,6 +1,7 @@
 // The machine's core: backend choice, the clock, interrupt vectors and the
 // interrupt flag, Ctrl-Break, and the way out of the program.
 #include "platform/pc.h"
+#include "platform/pc_internal.h"
 #include "platform/pc_devices.h"
 
 #include <chrono>
@@ -58,6 +59,7 @@ void PC_Startup()
     PC_ResetDevices();
     if (PC_IsHeadless())
         PC_ScriptLoadFromEnvironment();
+    PCL_FaultsFromEnvironment();
 }
 
 const PC_Backend *PC_CurrentBackend()

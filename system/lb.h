@@ -104,6 +104,25 @@ void LB_RegisterShutdown(LB_Routine shutdown);
 void LB_HeapCheck();
 int LB_CtrlBreak();
 
+// ---------------------------------------------------------------------------
+// Device errors (DOS's critical errors). LB_Startup installs LB_CriticalError
+// as the machine's critical-error handler. It follows the action the system
+// suggests: retries (silently, from a budget of 20, refilled whenever the user
+// is asked), a retry after a tick's wait, or asking the user with a Retry or
+// Abort dialog. Abort shuts the library down and prints the reason (with the
+// file and the system's message) on the standard error stream; the program
+// then ends with exit code 1. The status line's clock is not read while it
+// decides (LB_InCriticalError).
+struct PC_DeviceError;
+int LB_CriticalError(const PC_DeviceError *error);  // PC_RETRY or PC_ABORT
+// Asks the user: 1 for Abort (also when no dialog can be shown: the library
+// is not started, or no dialog is installed), 0 for Retry.
+uint8_t LB_CriticalErrorDialog(const char *text);
+// The dialog is the window toolkit's, which sits above the library base: it
+// installs it when it starts (null removes it).
+using LB_CriticalDialog = uint8_t (*)(const char *text);
+void LB_SetCriticalErrorDialog(LB_CriticalDialog dialog);
+
 // The stored exit screen: a 7-byte header (0xFD, segment 0xB800, offset 0,
 // length 4000) and the 80 x 25 cells of character and attribute.
 enum { LB_EXIT_SCREEN_HEADER = 7 };

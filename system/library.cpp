@@ -68,6 +68,7 @@ void LB_Startup()
     LB_Free(test);
 
     LB_Srand(StartSeed());
+    PC_SetDeviceErrorHandler(LB_CriticalError);
 
     for (const LB_Routine *start = managerStartups; start && *start; start++)
         (*start)();
@@ -111,6 +112,7 @@ void LBL_Reset()
     shutdownCount = 0;
     std::memset(databaseName, 0, sizeof databaseName);
     std::memset(switchOn, 0, sizeof switchOn);
+    LBL_ResetCritical();
 }
 
 void LB_Quit(const char *format, ...)

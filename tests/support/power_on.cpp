@@ -12,6 +12,8 @@
 #include "platform/ega.h"
 #include "platform/pc.h"
 #include "platform/pc_devices.h"
+#include "platform/pc_internal.h"
+#include "screens/screens.h"
 #include "system/lb.h"
 #include "system/lb_internal.h"
 #include "toolkit/toolkit_internal.h"
@@ -41,11 +43,14 @@ void PowerOnReset()
 
     // The managers, highest first. Each forgets the blocks it holds: the heap
     // is wiped below, whatever a test left in it.
+    ResetNewGame();
+    ResetBrowse();
     DBL_Reset();
     eliminationList = nullptr;
     questionUsed = nullptr;
     humorExprs = nullptr;
     ResetGameData();
+    ResetGameScreens();
     WNL_Reset();
     CTL_Reset();
     MNL_Reset();
@@ -58,6 +63,7 @@ void PowerOnReset()
     // the interrupt vectors they took.
     PC_ScriptStop();
     PC_TakeQuitRequest();  // a window closed or a script ended in the last test
+    PC_ClearFileFaults();
     PC_ResetDevices();
     PC_EnableInterrupts();
     PC_TextModeReset();

@@ -16,7 +16,7 @@
 
 // Everything back to power-on:
 //   - the machine: devices, adapter and machine model, text screen, script,
-//     no quit request pending, interrupts on, the exit turned into a PC_ExitRequest exception;
+//     no quit request pending, no file failures planned, interrupts on, the exit turned into a PC_ExitRequest exception;
 //   - the managers from the top down: database, game records, windows, menu
 //     bar and status line, timer and sound, input, display, library base
 //     (switches off, no database name, no managers known);
