@@ -126,6 +126,7 @@ void MW_Main(int argc, char **argv)
     WN_CloseWindow(reading);
 
     DB_CacheDatabase();
+    InstallGameScreens();
     RunMainMenu();
 
     DR_HidePointer();

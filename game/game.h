@@ -67,8 +67,8 @@ struct GameScreens {
     bool (*confirmOverwrite)();       // may an old saved game be replaced?
 };
 extern GameScreens gameScreens;
-// The routines the program starts with (message boxes and the overwrite
-// question only).
+// The routines the program starts with: message boxes, and an old saved game
+// replaced without asking (the game's screens ask, screens/screens.h).
 extern const GameScreens kPlainGameScreens;
 // A message box of the game's rules, through gameScreens.message.
 void GameMessage(const char *format, ...) __attribute__((format(printf, 1, 2)));
@@ -86,7 +86,5 @@ constexpr int16_t SAVED_GAME_FORMAT = 6;
 const char *SavedGameName();
 bool SaveGame();
 bool LoadGame();
-// Asks whether an old saved game may be replaced.
-bool ConfirmOverwrite();
 // The stored size for the open database.
 size_t SavedGameBytes();

@@ -17,12 +17,16 @@ void MessageBox(const char *text)
 {
     WN_Printf("%s", text);
 }
+bool Replace()
+{
+    return true;
+}
 
 }  // namespace
 
 const GameScreens kPlainGameScreens = {
     Nothing, NoTurn, NoQuestion, MessageBox, Nothing, Nothing, Nothing, Nothing, Nothing,
-    ConfirmOverwrite,
+    Replace,
 };
 GameScreens gameScreens = kPlainGameScreens;
 

@@ -127,8 +127,8 @@ EventRecord *Fetch(uint8_t mask, bool mayWait)
     PC_EnableInterrupts();
 
     if (current.kind == EV_KEY) {
-        if (current.ch == 13 && current.scan != 0x1C) {
-            current.scan = 0x1C;  // keypad Enter reads as Enter
+        if (current.ch == 13 && current.scan != EV_SCAN_ENTER) {
+            current.scan = EV_SCAN_ENTER;  // keypad Enter reads as Enter
         } else if ((current.shift & EV_NUM_LOCK) && current.ch != 0 && current.ch < 0x80 &&
                    IsKeypadCursorKey(current.scan)) {
             // A keypad digit typed with Num Lock on is a plain character. A
@@ -296,6 +296,11 @@ EventRecord *EV_WaitEvent(EV_IdleRoutine idle)
 void EV_SetEventHook(EV_EventHook hook)
 {
     eventHook = hook;
+}
+
+EV_EventHook EV_GetEventHook()
+{
+    return eventHook;
 }
 
 void EV_SetIdleHook(EV_IdleRoutine routine)

@@ -30,6 +30,15 @@ enum : uint8_t {
     EV_INSERT = 0x80,
 };
 
+// BIOS scan codes of the keys the screens and dialogs look for.
+enum : uint8_t {
+    EV_SCAN_ESC = 0x01,
+    EV_SCAN_TAB = 0x0F,
+    EV_SCAN_ENTER = 0x1C,
+    EV_SCAN_SPACE = 0x39,
+    EV_SCAN_F1 = 0x3B,
+};
+
 // One event, 14 bytes as the queue and its callers share it. Fields that do
 // not belong to the event's kind are not set.
 struct __attribute__((packed)) EventRecord {
@@ -73,6 +82,8 @@ EventRecord *EV_WaitEvent(EV_IdleRoutine idle);
 void EV_PostEvent(const EventRecord *event);
 // `hook` sees (and may change) every fetched event; null removes it.
 void EV_SetEventHook(EV_EventHook hook);
+// The hook installed now (null for none).
+EV_EventHook EV_GetEventHook();
 // `routine` runs after every fetch that finds no event (the status line
 // installs its clock update here at MN_Startup); null removes it.
 void EV_SetIdleHook(EV_IdleRoutine routine);

@@ -97,6 +97,10 @@ void PC_ScriptLoadFromEnvironment();
 // how much virtual time may pass before it has something to do.
 uint64_t PC_ScriptIdle(uint64_t now, uint64_t microseconds);
 void PC_ScriptStop();
+// Commands of the script not yet begun (a `wait` counts as begun once it
+// runs): 0 when the script has fed its last input. Tests that feed a script a
+// piece at a time look at it before loading the next piece.
+size_t PC_ScriptPending();
 
 // The key that types `character` on the BIOS's US layout: its scan code and
 // whether Shift is needed. False when no key types it.

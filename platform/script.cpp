@@ -514,6 +514,11 @@ bool PC_InputEnded()
     return active && ended;
 }
 
+size_t PC_ScriptPending()
+{
+    return active ? actions.size() - nextAction : 0;
+}
+
 void PC_ScriptStop()
 {
     active = false;

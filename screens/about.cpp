@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr uint8_t kEnterScan = 28;
 constexpr int16_t kTop = 10;  // where a box's contents start
 
 enum : uint8_t {
@@ -47,7 +46,7 @@ WindowRecord *OpenBox(int16_t columns, int16_t rows, const char *title)
 void FinishBox(WindowRecord *window, int16_t y)
 {
     AddCentred(window, CT_NewControl(CK_DefaultButton, CT_ID_OK, 0, y, 0, 0, "&OK", "Acknowledge this dialog",
-                                     kEnterScan));
+                                     EV_SCAN_ENTER));
     y = static_cast<int16_t>(y + FontHeight() + 8);
     window->bottom = static_cast<int16_t>(window->top + y);
     FitBoxOnScreen(window);

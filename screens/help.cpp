@@ -10,10 +10,6 @@
 
 namespace {
 
-constexpr uint8_t kEscScan = 1;
-constexpr uint8_t kEnterScan = 28;
-constexpr uint8_t kF1Scan = 59;
-
 enum : uint8_t {
     ID_TOPICS = 1,   // back to the topic list (Enter)
     ID_PREVIOUS = 10,
@@ -230,14 +226,14 @@ int DoHelpTopics(WindowRecord *window)
 {
     CT_FreeControls(&window->controls);
     AddCentred(window, CT_NewControl(CK_Button, CT_ID_CANCEL, 0, ButtonRow(window), 0, 0, "&Cancel",
-                                     "Cancel this dialog", kEscScan));
+                                     "Cancel this dialog", EV_SCAN_ESC));
     for (int i = 0; helpTopics[i].button; i++) {
         char status[96];
         std::snprintf(status, sizeof status, "Help on \"%s\"", helpTopics[i].name);
         // F1 again opens the basics.
         AddCentred(window, CT_NewControl(CK_Button, static_cast<uint8_t>(ID_FIRST_TOPIC + i), 0,
                                          static_cast<int16_t>(18 + 25 * i), 200, 0, helpTopics[i].button, status,
-                                         i == 0 ? kF1Scan : 0));
+                                         i == 0 ? EV_SCAN_F1 : 0));
     }
     MN_SetStatus("Select a topic for help, or press F1 for basic help");
     window->title = "Help Topics";
@@ -275,9 +271,9 @@ int DoHelpPage(WindowRecord *window, int topic)
                                             "&Previous", "Go to the previous page", 0);
         CT_DisableControl(previous, n == 0);
         ControlRecord *topics = AddButton(window, ID_TOPICS, static_cast<int16_t>(previous->right + 10),
-                                          "&Topics", "Go back to the topics", kEnterScan);
+                                          "&Topics", "Go back to the topics", EV_SCAN_ENTER);
         AddButton(window, CT_ID_CANCEL, static_cast<int16_t>(topics->right + 5), "&Cancel", "Cancel help",
-                  kEscScan);
+                  EV_SCAN_ESC);
         CT_DrawControls(window->controls);
         WN_RedrawWindow(window);
 

@@ -13,9 +13,6 @@
 
 namespace {
 
-constexpr uint8_t kEnterScan = 28;
-constexpr uint8_t kEscScan = 1;
-
 const char *const kLevelNames[LEVELS] = {"Beginner", "Intermediate", "Advanced"};
 const char *const kMonthNames[13] = {"",     "January", "February",  "March",   "April",    "May",     "June",
                                      "July", "August",  "September", "October", "November", "December"};
@@ -137,7 +134,7 @@ void DoHighScores()
     }
     const int16_t buttonTop = static_cast<int16_t>(y - 9);
     AddCentred(window, CT_NewControl(CK_DefaultButton, CT_ID_OK, 0, buttonTop, 0, 0, "&OK",
-                                     "Acknowledge this dialog", kEnterScan));
+                                     "Acknowledge this dialog", EV_SCAN_ENTER));
     // Fifteen lines end halfway down the button: the window grows to hold it
     // with the same margin as the other boxes, so that the button does not
     // cover the frame.
@@ -160,9 +157,9 @@ bool DoQuit()
     WindowRecord *window = WN_NewDialog(WS_TITLE, 18, 3, 1);
     window->title = "Quit Mindwick?";
     CT_AddControl(&window->controls,
-                  CT_NewControl(CK_DefaultButton, CT_ID_OK, 10, 15, 0, 0, "&OK", "Quit Mindwick", kEnterScan));
+                  CT_NewControl(CK_DefaultButton, CT_ID_OK, 10, 15, 0, 0, "&OK", "Quit Mindwick", EV_SCAN_ENTER));
     CT_AddControl(&window->controls, CT_NewControl(CK_Button, CT_ID_CANCEL, 75, 15, 0, 0, "&Cancel",
-                                                   "Cancel this dialog - return to Mindwick", kEscScan));
+                                                   "Cancel this dialog - return to Mindwick", EV_SCAN_ESC));
     CT_DrawControls(window->controls);
     WN_ShowWindow(window, 1);
 

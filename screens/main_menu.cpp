@@ -18,9 +18,6 @@ bool sharewareEdition = true;
 
 namespace {
 
-constexpr uint8_t kEscScan = 1;
-constexpr uint8_t kF1Scan = 59;
-
 struct MenuItem {
     const char *title;
     const char *status;
@@ -37,10 +34,10 @@ const MenuItem kMenuItems[] = {
     {"&New Game", "Start a new game", 0},
     {"&Load Game", "Load a saved game", 0},
     {"&Save Game", "Save the game in progress", 0},
-    {"Stop &Game", "Stop the game in progress", kEscScan},
+    {"Stop &Game", "Stop the game in progress", EV_SCAN_ESC},
     {"&Pause", "Pause the game in progress", 0},
     {"&High Scores", "Shows the best Mindwick scores", 0},
-    {"&Quit", "Quit Mindwick", kEscScan},
+    {"&Quit", "Quit Mindwick", EV_SCAN_ESC},
 };
 constexpr int kMenuCount = 10;
 
@@ -79,7 +76,7 @@ EventRecord EscapeKey()
 {
     EventRecord e{};
     e.kind = EV_KEY;
-    e.scan = kEscScan;
+    e.scan = EV_SCAN_ESC;
     e.ch = 27;
     e.time = SN_Ticks;
     return e;
@@ -95,7 +92,7 @@ void Dispatch(uint8_t id, EventRecord *event)
         WindowRecord *window = WN_EventWindow(event);
         if (window && window == WN_TopWindow())
             CT_HandleEvent(window->controls, event);
-        if (event->kind == EV_KEY && event->scan == kF1Scan)
+        if (event->kind == EV_KEY && event->scan == EV_SCAN_F1)
             DoHelp();
         return;
     }

@@ -8,6 +8,9 @@
 
 #include <cstdint>
 
+struct ControlRecord;
+struct ListRecord;
+struct QuestionList;
 struct WindowRecord;
 
 // ---------------------------------------------------------------------------
@@ -101,11 +104,139 @@ bool DoQuit();
 // ---------------------------------------------------------------------------
 // Setup, new game, load game and browse (the commands the main menu runs)
 
-// Edits `options` with the title `title`; the record changes only when the
-// user accepts.
+// The setup dialog (setup.cpp): edits `options` under the title `title`;
+// the record changes only when the user accepts. The caller raises the
+// menu bar's modal depth around it.
 void DoSetupDialog(PlayerOptions *options, const char *title);
-// Asks for the players and starts the game.
+// Greys the controls that depend on others in the setup dialog's chain: the
+// seconds (Timed play), Hint penalty (Allow hints), Icon bonus (icons
+// loaded) and Icon bonus penalty (Icon bonus). Grey boxes keep their state.
+void SetupDependencies(ControlRecord *chain);
+
+// The new-game dialogs (new_game.cpp). NewGameDialog asks for the number of
+// players and questions, then each player, and plays the game unless the
+// user cancelled.
 void NewGameDialog();
-// Loads the saved game and plays it on.
+// Each of the first `numPlayers` players in turn; true when the last one
+// was accepted, false when the user cancelled.
+bool PlayerSetupDialog(int numPlayers);
+// Load the player dialog `dialog` from player `player` (0 to 3), and store
+// it back.
+void ShowPlayerSetup(WindowRecord *dialog, int player);
+void TakePlayerSetup(WindowRecord *dialog, int player);
+// Load Game: the saved game, played on from its turn when it loaded.
 void ResumeSavedGame();
+// The number of players back to its first choice, 2 (tests).
+void ResetNewGame();
+
+// The browse dialog (browse.cpp). Its list's selected and first visible
+// word stay from one use to the next.
+extern int16_t browseSelected;
+extern int16_t browseTop;
+// The word being browsed and the position in its questions (0 = the first),
+// read by the question window while it browses.
+extern const QuestionList *browseEntry;
+extern int16_t browsePosition;
 void DoBrowse();
+// The word list's row painter: `n` rows from entry `first` on, the first
+// row's top-left corner at (x, y).
+void PaintBrowseRows(ListRecord *list, int16_t x, int16_t y, int16_t first, int16_t n);
+// Shows the questions of browse word `entry` in the question window until
+// the user leaves it.
+void BrowseQuestions(int entry);
+void ResetBrowse();  // both kept places back to the first word (tests)
+
+// ---------------------------------------------------------------------------
+// Playing a game: the question window (question_window.cpp), the player status
+// window and the pause (player_status.cpp), and the routines the game's rules
+// call with their dialogs (game_screens.cpp).
+
+struct QuestionList;
+struct QuestionRecord;
+struct WindowRecord;
+
+// Puts the game's screens into gameScreens (game/game.h), so that PlayGame
+// asks its questions in the question window, shows the status window, the
+// messages and the high scores, and asks before replacing a saved game.
+void InstallGameScreens();
+
+// The question window: opened by the game for the whole game, or by
+// DoQuestion itself while browsing. Closing it also removes its event hook.
+void OpenQuestionWindow();
+void CloseQuestionWindow();
+
+// Asks one question until it is over.
+//   - In a game: `question` is the number SelectQuestion gave, `player` the
+//     player whose turn it is (players[player].bonusKind says whether it is a
+//     bonus question) and `options` that player's options; the gamble typed is
+//     kept in options->gamblePoints. An answered or timed-out question is
+//     scored (ScoreQuestion) and its verdict shown; a confirmed Stop Game or
+//     Quit ends the question without scoring.
+//   - Browsing (`browsing` true): `question` is ignored; the question shown is
+//     browseEntry->questions[browsePosition]; `player` is -1 and `options`
+//     &defaultOptions (never changed). Next and Previous move browsePosition
+//     (Next only while browsePosition + 1 < browseEntry->count); an answer shows
+//     its verdict and moves on one; DoQuestion returns when the user cancels
+//     (Cancel, Esc, or the program asked to quit) or answers the last
+//     question of the list. Nothing is scored.
+void DoQuestion(int16_t question, bool browsing, int player, PlayerOptions *options);
+
+// Builds the controls for one question in the question window (the answer
+// controls of the level in `options`, Advanced for an icon bonus).
+void LayoutQuestionControls(WindowRecord *window, const char *header, bool browsing, uint8_t bonusKind,
+                            const QuestionRecord *question, const PlayerOptions *options);
+// Waits for the next event and handles the in-game menu and F1; the id of the
+// control the event activated (0 for none, 2 when the game was stopped or
+// quit from the menu).
+uint8_t QuestionCommand();
+// Recomputes the question's clock when a new second has begun: true when it
+// changed, with the warning (5 seconds or fewer left of a limit above 9) and
+// the seconds left (0 to the time limit, whatever the wall clock does).
+bool UpdateQuestionClock(WindowRecord *window, bool *warning, long *secondsLeft);
+// The question's deadline moves on by `seconds` (the pause); nothing without one.
+void MoveQuestionDeadline(long seconds);
+
+// The player status window under the question window: every player's
+// question, right answers, misses, hints, bonuses and score.
+void OpenStatusWindow();
+void CloseStatusWindow();
+void RedrawStatusWindow();
+void DrawStatusWindow(WindowRecord *window);
+// `value` in decimal, centred on the column at `x`, baseline `y`.
+void DrawStatusNumber(int value, int16_t x, int16_t y);
+
+// The Pause command: a black "Paused" window with falling dots over the top
+// window until a key; mouse buttons do nothing meanwhile, and the question's
+// deadline moves on by the time paused.
+void PauseGame();
+void InitPauseAnimation();
+// One step of the animation, at most one per timer tick.
+void PauseAnimate();
+// Sets (or clears) one pixel of the animation straight on the visible page.
+void PausePlot(int column, int row, bool on);
+
+// The game's questions with their dialogs: true for OK (Overwrite), for a
+// stopped game (Stop), for quitting the program (Quit). Stop and Quit set
+// stopRequested when they end the game, Quit also quitRequested; their Save
+// button saves and ends the game, or goes back to it when nothing was saved.
+bool ConfirmOverwrite();
+bool StopGameDialog();
+bool QuitGameDialog();
+
+// What the question window shows (tests and the browse dialog's checks): the
+// question being asked (null when none), its number and level, and a count
+// that grows with every layout of the controls.
+struct QuestionView {
+    const QuestionRecord *question;
+    int16_t number;
+    uint8_t level;
+    uint32_t layouts;
+};
+QuestionView ShownQuestion();
+WindowRecord *QuestionWindow();
+WindowRecord *StatusWindow();
+// Back to the state before any game (tests): all of the game's screens, and
+// each file's own part.
+void ResetGameScreens();
+void ResetQuestionWindow();
+void ResetPlayerStatus();

@@ -19,6 +19,8 @@ constexpr int kScreenHeight = 350;
 // A window's frame reaches this far outside its client area, outline
 // included.
 constexpr int kFrameOutside = 11;
+// Room kept between the lowest control and the bottom of its window.
+constexpr int kControlMargin = 4;
 
 int FontHeight()
 {
@@ -125,6 +127,15 @@ void FitBoxOnScreen(WindowRecord *window)
             window->bottom = static_cast<int16_t>(window->bottom - up);
         }
     }
+}
+
+void HoldControls(WindowRecord *window)
+{
+    int height = window->bottom - window->top;
+    for (const ControlRecord *c = window->controls; c; c = c->next)
+        height = std::max(height, c->bottom + kControlMargin);
+    window->bottom = static_cast<int16_t>(window->top + height);
+    WN_TopWindow();  // the current window rectangle follows
 }
 
 bool DialogInterrupted()

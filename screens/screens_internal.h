@@ -30,6 +30,11 @@ void AddCentred(WindowRecord *window, ControlRecord *control);
 // window moves up until its frame clears the status line.
 void FitBoxOnScreen(WindowRecord *window);
 
+// Grows `window` down until its client area holds every control of its
+// chain with a small margin: a mouse click counts only inside the client
+// area, so a button reaching below it could not be clicked there.
+void HoldControls(WindowRecord *window);
+
 // True when a dialog loop should end now: the window was closed, or a test
 // script ran out. The request stays for the main loop.
 bool DialogInterrupted();

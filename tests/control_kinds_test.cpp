@@ -218,7 +218,9 @@ TEST_F(ControlKinds, InertKindsAnswerNothing)
     ControlRecord *box = CT_NewControl(CK_TextBox, 9, 0, 0, 100, 0, "Time left - 00:00", nullptr, 0);
     ControlRecord *para = CT_NewControl(CK_Paragraph, 0, 0, 0, 100, 0, nullptr, nullptr, 0);
     CT_SetControlPara(para, "Some text");
-    EventRecord enter = Key(28);
+    // Static: the toolkit keeps the key event's address after this test.
+    static EventRecord enter;
+    enter = Key(28);
     CT_KeyEvent = &enter;
     CT_PointerX = 25;
     CT_PointerY = 45;

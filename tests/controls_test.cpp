@@ -285,6 +285,28 @@ TEST_F(Controls, RunningOutOfMemoryEndsTheProgramWithAMessage)
               "CT_SetControlPara: Not enough memory for formatting");
 }
 
+TEST_F(Controls, RecordsCostWhatTheyTookOnThePC)
+{
+    // Every block costs its size rounded up to 16 bytes plus a 16-byte
+    // header; a title is charged 14 bytes, a control 40 and a menu item 22,
+    // their sizes on the PC the game was made for, with 4-byte pointers.
+    const uint32_t before = LB_FreeMemory();
+    TitleRecord *title = LB_MakeTitle(0, "&Yes", nullptr);
+    EXPECT_EQ(before - LB_FreeMemory(), 32u + 32);  // the record, "Yes"
+    LB_FreeTitle(title);
+    EXPECT_EQ(LB_FreeMemory(), before);
+
+    ControlRecord *button = CT_NewControl(CK_Button, 1, 0, 0, 0, 0, "OK", nullptr, 0);
+    EXPECT_EQ(before - LB_FreeMemory(), 64u + 32 + 32);  // the record, its title, " OK "
+    CT_FreeControls(&button);
+    EXPECT_EQ(LB_FreeMemory(), before);
+
+    MenuRecord *item = MN_NewMenu("Game", nullptr, 0, 1, 0);
+    EXPECT_EQ(before - LB_FreeMemory(), 48u + 32 + 32);  // the record, its title, "  Game  "
+    MNL_FreeMenuTree(item);
+    EXPECT_EQ(LB_FreeMemory(), before);
+}
+
 TEST_F(Controls, CentringKeepsTheSizeAndAddsTheOffsets)
 {
     ControlRecord *c = CT_NewControl(CK_Button, 0, 7, 9, 100, 20, "B", nullptr, 0);

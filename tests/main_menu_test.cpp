@@ -3,8 +3,10 @@
 // pictures; the About and information boxes with the database's texts
 // (present, missing, too long); quitting by the menu, by closing the window
 // and at the end of a script.
+#include "tests/mwdc_helpers.h"
 #include "tests/support/db_builder.h"
 #include "tests/support/golden.h"
+#include "tests/support/question_sets.h"
 #include "tests/support/support.h"
 
 #include <filesystem>
@@ -133,6 +135,18 @@ namespace {
 class Script {
 public:
     Script &Key(const std::string &key) { return Add("key " + key + "\nwait 8"); }
+    // Each key of a space-separated list in turn ("" adds nothing).
+    Script &Keys(const std::string &keys)
+    {
+        for (size_t at = 0; at < keys.size();) {
+            size_t end = keys.find(' ', at);
+            if (end == std::string::npos)
+                end = keys.size();
+            Key(keys.substr(at, end - at));
+            at = end + 1;
+        }
+        return *this;
+    }
     Script &Click(const std::string &at) { return Add("click " + at + "\nwait 8"); }
     Script &Shot(const std::string &file) { return Add("move 600 300\nwait 2\nsnapshot " + file); }
     Script &Add(const std::string &line)
@@ -163,6 +177,9 @@ const char kHighScoresOk[] = "320 283";
 const char kQuitCancel[] = "356 125";
 const char kHelpNext[] = "240 289";
 const char kHelpInfoTopic[] = "320 100";
+const char kBrowseCancel[] = "380 291";
+const char kSetupCancel[] = "369 276";
+const char kNewGameCancel[] = "369 218";
 
 TEST_F(MainMenu, ScriptedRunFromStartToQuit)
 {
@@ -181,15 +198,16 @@ TEST_F(MainMenu, ScriptedRunFromStartToQuit)
     // Info by mouse.
     s.Click(kInfoAt).Shot("about-by-mouse.png").Click(kAboutOk);
 
-    // The commands still to come, each by hotkey and by mouse.
-    s.Key("Alt+B").Shot("browse.png").Key("Space");
-    s.Click(kBrowseAt).Shot("browse-by-mouse.png").Click("300 200");
-    s.Key("Alt+U").Shot("setup.png").Key("Space");
-    s.Click(kSetupAt).Shot("setup-by-mouse.png").Key("Space");
-    s.Key("Alt+N").Shot("new-game.png").Key("Space");
-    s.Click(kNewGameAt).Shot("new-game-by-mouse.png").Key("Space");
+    // Browse, Setup and New Game, each by hotkey (left with Esc) and by
+    // mouse (left with its Cancel button); Load Game with no saved game.
+    s.Key("Alt+B").Shot("browse.png").Key("Esc").Shot("after-browse.png");
+    s.Click(kBrowseAt).Shot("browse-by-mouse.png").Click(kBrowseCancel);
+    s.Key("Alt+U").Shot("setup.png").Key("Esc").Shot("after-setup.png");
+    s.Click(kSetupAt).Shot("setup-by-mouse.png").Click(kSetupCancel);
+    s.Key("Alt+N").Shot("new-game.png").Key("Esc").Shot("after-new-game.png");
+    s.Click(kNewGameAt).Shot("new-game-by-mouse.png").Click(kNewGameCancel);
     s.Key("Alt+L").Shot("load-game.png").Key("Space");
-    s.Click(kLoadGameAt).Shot("load-game-by-mouse.png").Key("Space");
+    s.Click(kLoadGameAt).Shot("load-game-by-mouse.png").Key("Space").Shot("after-load-game.png");
 
     // High Scores (no preferences file: the built-in entries).
     s.Key("Alt+H").Shot("high-scores.png").Key("Enter");
@@ -226,13 +244,17 @@ TEST_F(MainMenu, ScriptedRunFromStartToQuit)
         {"attention.png", "menu_attention.png"},
         {"about-by-mouse.png", "menu_about.png"},
         {"browse.png", "menu_browse.png"},
+        {"after-browse.png", "menu_main.png"},
         {"browse-by-mouse.png", "menu_browse.png"},
         {"setup.png", "menu_setup.png"},
+        {"after-setup.png", "menu_main.png"},
         {"setup-by-mouse.png", "menu_setup.png"},
         {"new-game.png", "menu_new_game.png"},
+        {"after-new-game.png", "menu_main.png"},
         {"new-game-by-mouse.png", "menu_new_game.png"},
         {"load-game.png", "menu_load_game.png"},
         {"load-game-by-mouse.png", "menu_load_game.png"},
+        {"after-load-game.png", "menu_main.png"},
         {"high-scores.png", "menu_high_scores.png"},
         {"high-scores-by-mouse.png", "menu_high_scores.png"},
         {"quit.png", "menu_quit.png"},
@@ -290,14 +312,7 @@ TEST_F(MainMenu, ScriptEndingAnywhereEndsTheProgramNormally)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.where);
         Script s;
-        std::string keys = c.keys;
-        for (size_t at = 0; at < keys.size();) {
-            size_t end = keys.find(' ', at);
-            if (end == std::string::npos)
-                end = keys.size();
-            s.Key(keys.substr(at, end - at));
-            at = end + 1;
-        }
+        s.Keys(c.keys);
         std::filesystem::remove(dir.file("QUIZ.MWC"));
         ExpectNormalEnd(Play(s.Text()));
     }
@@ -351,19 +366,48 @@ TEST_F(MainMenu, MissingInfoBoxTextsEndTheProgram)
         Resources r = FullResources();
         r.erase(c.missing);
         Script s;
-        std::string keys = c.keys;
-        for (size_t at = 0; at < keys.size();) {
-            size_t end = keys.find(' ', at);
-            if (end == std::string::npos)
-                end = keys.size();
-            s.Key(keys.substr(at, end - at));
-            at = end + 1;
-        }
+        s.Keys(c.keys);
         RunResult run = Play(s.Text(), r);
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.err, "\n" + std::string(c.message) + "\n");
         EXPECT_FALSE(std::filesystem::exists(dir.file("QUIZ.MWC")));
     }
+}
+
+TEST_F(MainMenu, SetCompiledWithoutInfoBoxesShowsStandInTexts)
+{
+    // mwdc --no-info-boxes: a set that gives none of the three boxes gets
+    // short general texts for them, so the game opens it and every Info box
+    // shows.
+    GeneratedSetOptions o;
+    o.questions = 12;
+    o.infoBoxes = false;
+    mwt::CompileOptions options;
+    options.infoBoxes = false;
+    mwtest::Compiled c = mwtest::CompileYaml(GenerateQuestionSetYaml(o), options);
+    ASSERT_TRUE(c.ok) << c.all();
+    for (const char *name : {"SW01", "SW11", "AB11", "AB12", "AB21", "AB25"})
+        EXPECT_TRUE(c.image.Resource(name)) << name;
+    dir.write("BARE.MWD", c.bytes);
+    dir.write("BARE.MWI", OneIcon());
+    Script s;
+    s.Shot("shareware.png").Key("Enter").Key("Alt+I").Key("Alt+S").Key("Enter");
+    s.Key("Alt+B").Shot("bbs.png").Key("Enter").Key("Alt+H").Shot("attention.png").Key("Enter");
+    s.Key("Enter").Key("Esc").Key("Enter");
+    dir.write("script.txt", s.Text());
+    RunResult r = RunProgram(MW_BINARY, {"BARE"}, dir.path(),
+                             {{"MW_SCRIPT", dir.file("script.txt")},
+                              {"MW_DATE", "2024-03-01"},
+                              {"MW_TIME", "10:00:00"},
+                              {"MW_SEED", "1"}});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(std::filesystem::exists(dir.file("BARE.MWC")));
+    ExpectShots({
+        {"shareware.png", "box_stand_in_shareware.png"},
+        {"bbs.png", "box_stand_in_bbs.png"},
+        {"attention.png", "box_stand_in_attention.png"},
+    });
 }
 
 TEST_F(MainMenu, LongTextsAreCutAndBoxesStayOnTheScreen)

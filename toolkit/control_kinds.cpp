@@ -14,7 +14,6 @@ namespace {
 
 constexpr int kScreenWidth = 640;
 constexpr int kScreenHeight = 350;
-constexpr uint8_t kSpaceScan = 57;
 
 uint8_t Send(ControlRecord *control, uint8_t message)
 {
@@ -254,7 +253,7 @@ uint8_t CT_StandardCustom(ControlRecord *control, uint8_t message)
         if (LB_TitleMatchesKey(control->title, CT_KeyEvent))
             return 1;
         return (control->flags & CF_Focused) && CT_KeyEvent && CT_KeyEvent->kind == EV_KEY &&
-               CT_KeyEvent->scan == kSpaceScan;
+               CT_KeyEvent->scan == EV_SCAN_SPACE;
     case CM_HitTest:
     case CM_TrackTest:
         return CTL_HitTest(control, CT_PointerX, CT_PointerY);

@@ -93,7 +93,8 @@ struct LineWriter {
 ControlRecord *CT_NewControl(uint8_t kind, uint8_t id, int16_t left, int16_t top, int16_t width,
                              int16_t height, const char *title, const char *status, uint8_t key)
 {
-    ControlRecord *control = static_cast<ControlRecord *>(LB_Calloc(sizeof(ControlRecord)));
+    ControlRecord *control = static_cast<ControlRecord *>(
+        LB_CallocRecords(1, sizeof(ControlRecord), CT_CONTROL_RECORD_SIZE));
     if (!control)
         LB_Quit("CT_NewControl: Not enough memory for control");
 

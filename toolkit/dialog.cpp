@@ -23,7 +23,6 @@ uint8_t CT_TabUsed = 0;
 
 namespace {
 
-constexpr uint8_t kTabScan = 15;
 // The press of a control selected from the keyboard stays visible until the
 // tick count has passed the tick before it by this much.
 constexpr uint32_t kPressTicks = 4;
@@ -45,7 +44,8 @@ int16_t Clamp16(int value)
 
 TitleRecord *LB_MakeTitle(uint8_t key, const char *text, const char *status)
 {
-    TitleRecord *title = static_cast<TitleRecord *>(LB_Calloc(sizeof(TitleRecord)));
+    TitleRecord *title =
+        static_cast<TitleRecord *>(LB_CallocRecords(1, sizeof(TitleRecord), LB_TITLE_RECORD_SIZE));
     if (!text)
         text = "";
     char *display = title ? static_cast<char *>(LB_Alloc(std::strlen(text) + 1)) : nullptr;
@@ -325,7 +325,7 @@ uint8_t CT_HandleEvent(ControlRecord *chain, const EventRecord *event)
                 return c->id;
             }
         }
-        if (event->scan == kTabScan)
+        if (event->scan == EV_SCAN_TAB)
             MoveFocusByTab(chain, event);
     }
 

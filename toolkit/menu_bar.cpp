@@ -126,7 +126,7 @@ uint8_t TrackMenuBar(const EventRecord *press)
 
 MenuRecord *MNL_AllocMenu()
 {
-    auto *m = static_cast<MenuRecord *>(LB_Calloc(sizeof(MenuRecord)));
+    auto *m = static_cast<MenuRecord *>(LB_CallocRecords(1, sizeof(MenuRecord), MN_MENU_RECORD_SIZE));
     if (!m)
         LB_Quit("MNL_AllocMenu: Not enough memory for menu");
     return m;

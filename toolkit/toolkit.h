@@ -11,6 +11,7 @@
 
 #include "input/events.h"
 
+#include <cstddef>
 #include <cstdint>
 
 struct WindowRecord;
@@ -29,6 +30,9 @@ struct TitleRecord {
     int16_t hotkeyLeft;   // width of the display text before the hotkey letter; -1 without
     int16_t hotkeyRight;  // width up to and including the hotkey letter; -1 without
 };
+// What a title takes on the machine the game was made for (4-byte far
+// pointers): the game's memory is charged this size for one.
+constexpr size_t LB_TITLE_RECORD_SIZE = 1 + 1 + 4 + 4 + 2 + 2;
 
 // A new title (the caller frees it with LB_FreeTitle). Ends the program when
 // memory runs out or the marked letter has no key.
@@ -86,6 +90,8 @@ void WN_ShowWindow(WindowRecord *window, uint8_t shown);  // then redraws everyt
 // Frees the window's controls, takes it off the stack and redraws everything.
 void WN_CloseWindow(WindowRecord *window);
 WindowRecord *WN_TopWindow();  // null when there is none; loads WN_Cur*
+// Loads WN_Cur* from `window`, for drawing into a window that is not on top.
+void WN_LoadCurrent(const WindowRecord *window);
 void WN_RedrawAll();
 void WN_RedrawWindow(WindowRecord *window);
 // The window an input event belongs to (see the toolkit's event rules).
@@ -178,6 +184,10 @@ struct ControlRecord {
     } state;
     void *data;  // GroupRecord, ListRecord, EditRecord or the formatted paragraph
 };
+// What a control takes on the machine the game was made for: kind, flags, id,
+// two pointers, colour, the rectangle, the handler, 12 bytes of kind state and
+// the data pointer. The game's memory is charged this size for one.
+constexpr size_t CT_CONTROL_RECORD_SIZE = 3 + 4 + 4 + 1 + 4 * 2 + 4 + 12 + 4;
 
 struct GroupItem {
     const char *text;
@@ -288,6 +298,9 @@ struct MenuRecord {
     MenuRecord *children;
     MenuRecord *next;
 };
+// What a menu item takes on the machine the game was made for (4-byte far
+// pointers): the game's memory is charged this size for one.
+constexpr size_t MN_MENU_RECORD_SIZE = 4 + 1 + 1 + 4 * 2 + 4 + 4;
 
 extern MenuRecord *MN_SelectedMenu;
 extern uint8_t MN_ModalDepth;

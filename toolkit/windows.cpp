@@ -62,16 +62,6 @@ int FontHeight()
     return DR_CurrentFont ? DR_CurrentFont->height : 0;
 }
 
-void LoadCurrent(const WindowRecord *w)
-{
-    WN_CurLeft = w->left;
-    WN_CurTop = w->top;
-    WN_CurRight = w->right;
-    WN_CurBottom = w->bottom;
-    WN_CurWidth = static_cast<int16_t>(w->right - w->left);
-    WN_CurHeight = static_cast<int16_t>(w->bottom - w->top);
-}
-
 // A text window keeps its font and colour (16 bits each) and the text pointer
 // in its user data.
 struct TextWindowData {
@@ -178,7 +168,7 @@ WindowRecord *WN_NewWindow(WN_Painter painter, int16_t left, int16_t top, int16_
     w->titlePainter = WNL_DefaultTitlePainter;
     stack[WN_WindowCount++] = w;
     topWindow = w;
-    LoadCurrent(w);
+    WN_LoadCurrent(w);
     return w;
 }
 
@@ -253,10 +243,20 @@ void WN_CloseWindow(WindowRecord *window)
     WN_RedrawAll();
 }
 
+void WN_LoadCurrent(const WindowRecord *w)
+{
+    WN_CurLeft = w->left;
+    WN_CurTop = w->top;
+    WN_CurRight = w->right;
+    WN_CurBottom = w->bottom;
+    WN_CurWidth = static_cast<int16_t>(w->right - w->left);
+    WN_CurHeight = static_cast<int16_t>(w->bottom - w->top);
+}
+
 WindowRecord *WN_TopWindow()
 {
     if (topWindow)
-        LoadCurrent(topWindow);
+        WN_LoadCurrent(topWindow);
     return topWindow;
 }
 
@@ -304,7 +304,7 @@ void WNL_DrawWindow(WindowRecord *w)
     if (w->background != 7)
         Fill(w->background, l + 9, t + 9, r - 7, b - 7);
 
-    LoadCurrent(w);
+    WN_LoadCurrent(w);
     if (w->painter)
         w->painter(w);
     for (ControlRecord *c = w->controls; c; c = c->next)

@@ -13,6 +13,7 @@
 #include "platform/pc.h"
 #include "platform/pc_devices.h"
 #include "platform/pc_internal.h"
+#include "screens/screens.h"
 #include "system/lb.h"
 #include "system/lb_internal.h"
 #include "toolkit/toolkit_internal.h"
@@ -42,11 +43,14 @@ void PowerOnReset()
 
     // The managers, highest first. Each forgets the blocks it holds: the heap
     // is wiped below, whatever a test left in it.
+    ResetNewGame();
+    ResetBrowse();
     DBL_Reset();
     eliminationList = nullptr;
     questionUsed = nullptr;
     humorExprs = nullptr;
     ResetGameData();
+    ResetGameScreens();
     WNL_Reset();
     CTL_Reset();
     MNL_Reset();

@@ -3,8 +3,8 @@
 // played twice: by the native program on the headless machine, which writes
 // its pictures with `snapshot`, and by the browser, as real key and mouse
 // events on the page; at every `snapshot` the page's canvas must show the
-// headless machine's picture, pixel for pixel at 640 x 350 (but for the
-// status line's free-memory figure, see kMemoryFigure). Then:
+// headless machine's picture, pixel for pixel at 640 x 350, the status
+// line's free-memory figure included. Then:
 //   - the program ends in both with the same closing screen, and the
 //     preferences it wrote are in the browser's storage, byte for byte as the
 //     native program wrote them;
@@ -181,7 +181,7 @@ async function playInBrowser(page, steps, pictures, label) {
             let result = null;
             const until = Date.now() + 5000;
             do {
-                result = await page.evaluate(compareCanvas, want, kMemoryFigure);
+                result = await page.evaluate(compareCanvas, want);
                 if (result.differ === 0)
                     break;
                 await sleep(100);
@@ -197,18 +197,9 @@ async function playInBrowser(page, steps, pictures, label) {
     }
 }
 
-// The status line's free-memory figure ("224K", the three digits and the K):
-// the modelled heap charges each block by its size on the host, and records
-// that hold pointers (the dictionary's word table, the subject and browse
-// lists, the toolkit's records) are smaller in WebAssembly's 32-bit memory
-// than in a 64-bit native program, so the page shows more memory free. These
-// pixels alone are left out of the comparison; the clock beside them is not.
-const kMemoryFigure = { left: 526, top: 336, right: 553, bottom: 349 };
-
 // Runs in the page: the canvas, taken back to 640 x 350 (it is the page
-// enlarged by whole multiples), against a PNG picture; the pixels of `skip`
-// are not compared.
-async function compareCanvas(pngBase64, skip) {
+// enlarged by whole multiples), against a PNG picture.
+async function compareCanvas(pngBase64) {
     const picture = new Image();
     picture.src = 'data:image/png;base64,' + pngBase64;
     await picture.decode();
@@ -231,8 +222,7 @@ async function compareCanvas(pngBase64, skip) {
             const w = (y * 640 + x) * 4;
             for (let c = 0; c < 4; c++)
                 shown.data[w + c] = got[g + c];
-            const skipped = x >= skip.left && x < skip.right && y >= skip.top && y < skip.bottom;
-            if (!skipped && (got[g] !== want[w] || got[g + 1] !== want[w + 1] || got[g + 2] !== want[w + 2])) {
+            if (got[g] !== want[w] || got[g + 1] !== want[w + 1] || got[g + 2] !== want[w + 2]) {
                 differ++;
                 first = first || `(${x}, ${y})`;
             }

@@ -51,6 +51,25 @@ void CheckLength(const Text &t, size_t max, const std::string &what, const std::
                              std::to_string(max) + " " + why);
 }
 
+// What a set without an Info box of its own shows in it: the game reads every
+// line of the shareware, bulletin-board and "Attention!" boxes and ends when
+// one is missing, so every set carries them. Null for the other names.
+const char *InfoBoxStandIn(const std::string &name)
+{
+    static const std::pair<const char *, const char *> kStandIns[] = {
+        {"SW01", "This question set plays in Mindwick. Pass it on to anyone who likes a good question."},
+        {"AB21", "This question set names no bulletin board."},
+        {"AB11", "You can write question sets of your own about anything you know well."},
+        {"AB12", "Write the questions in a text file and compile them with mwdc, the Mindwick database compiler."},
+    };
+    for (const auto &[box, text] : kStandIns)
+        if (name == box)
+            return text;
+    // The other lines of the boxes are left blank.
+    const bool line = (name.rfind("SW", 0) == 0 || name.rfind("AB", 0) == 0) && IsFixedName(name);
+    return line ? "" : nullptr;
+}
+
 // The humour rules: checks and resource names.
 class HumorCompiler {
 public:
@@ -301,6 +320,8 @@ bool BuildImage(const QuestionSet &set, const CompileOptions &opt, Image &image,
             image.resources.push_back({name, it->second->text.value});
         else if (std::string(name) == "ISSS")
             image.resources.push_back({"ISSS", "0"});
+        else if (const char *standIn = InfoBoxStandIn(name))
+            image.resources.push_back({name, standIn});
     }
 
     // Subjects, merged by name, and their questions numbered in order.
