@@ -237,6 +237,7 @@ TEST(CriticalErrorRuns, RetryGoesOnAndAbortEndsTheRun)
         const std::vector<uint8_t> prefs = ReadBytes(dir.file("GENERAL.MWC"));
         EXPECT_EQ(prefs == oldPrefs && inode(dir.file("GENERAL.MWC")) == before, c.prefsKept) << label;
         EXPECT_FALSE(prefs.empty()) << label;
-        EXPECT_FALSE(std::filesystem::exists(dir.file("GENERAL.MWC.new~"))) << label;
+        for (const auto &entry : std::filesystem::directory_iterator(dir.path()))
+            EXPECT_FALSE(entry.path().string().ends_with(".new~")) << label << ": " << entry.path() << " was left";
     }
 }
