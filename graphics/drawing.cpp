@@ -118,9 +118,8 @@ void VD_FillBytes(uint16_t dst, uint16_t skip, uint16_t n, uint16_t m)
     // Set/reset supplies the colour to all four planes; the byte written
     // does not matter.
     for (uint16_t row = 0; row < m; row++) {
-        for (uint16_t i = 0; i < n; i++)
-            EGA_Write(dst++, 0xFF);
-        dst = static_cast<uint16_t>(dst + skip);
+        EGA_StoreBytes(dst, 0xFF, n);  // a string store along the row
+        dst = static_cast<uint16_t>(dst + n + skip);
     }
 }
 

@@ -420,6 +420,28 @@ void EGA_Write(uint16_t offset, uint8_t value)
         NoteWrite(offset);
 }
 
+void EGA_StoreBytes(uint16_t dst, uint8_t value, uint16_t n)
+{
+    const uint8_t mapMask = seq[EGA_SEQ_MAP_MASK] & 0x0F;
+    const bool replaces = (gc[EGA_GC_DATA_ROTATE] >> 3 & 3) == 0 && gc[EGA_GC_BIT_MASK] == 0xFF;
+    if ((gc[EGA_GC_MODE] & 3) != 0 || !replaces || dst + n > 65536) {
+        for (uint16_t i = 0; i < n; i++)
+            EGA_Write(static_cast<uint16_t>(dst + i), value);
+        return;
+    }
+    // Write mode 0 replacing every bit: each plane gets the same byte, the
+    // set/reset colour's or the rotated value, whatever the latches hold.
+    for (int p = 0; p < 4; p++) {
+        if (!(mapMask & (1 << p)))
+            continue;
+        const uint8_t setReset = (gc[EGA_GC_SET_RESET] & (1 << p)) ? 0xFF : 0x00;
+        const uint8_t data = (gc[EGA_GC_ENABLE_SET_RESET] & (1 << p)) ? setReset : Rotate(value);
+        std::memset(planes[p] + dst, data, n);
+    }
+    if (mapMask)
+        NoteRun(dst, n);
+}
+
 void EGA_MoveBytes(uint16_t src, uint16_t dst, uint16_t n)
 {
     const uint8_t mapMask = seq[EGA_SEQ_MAP_MASK] & 0x0F;

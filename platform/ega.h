@@ -63,6 +63,9 @@ void EGA_Write(uint16_t offset, uint8_t value);
 // what it gave at dst, both counting up. In write mode 1 that copies the
 // planes the map mask enables, done at the speed of a memory copy.
 void EGA_MoveBytes(uint16_t src, uint16_t dst, uint16_t n);
+// A string store: n writes of `value` at dst counting up, done at the speed
+// of a memset where the write logic makes every byte the same.
+void EGA_StoreBytes(uint16_t dst, uint8_t value, uint16_t n);
 
 // ---------------------------------------------------------------------------
 // Video BIOS, interrupt 10h. The registers in and out; `table` stands for

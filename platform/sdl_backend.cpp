@@ -4,10 +4,19 @@
 #include "platform/sdl_backend.h"
 #include "platform/sdl_internal.h"
 
+#include "platform/ega.h"
+
+#include <chrono>
+#include <thread>
+
 namespace {
 
 bool SdlOpenDisplay()
 {
+    if (!SDLL_Load()) {
+        EGA_SetDisplayError(SDLL_Error());
+        return false;
+    }
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl-C belongs to the program
     if (!SDLV_Open())
         return false;
@@ -23,7 +32,7 @@ void SdlCloseDisplay()
 
 void SdlPump()
 {
-    if (!SDL_WasInit(SDL_INIT_VIDEO))
+    if (!SDLL_Loaded() || !SDL_WasInit(SDL_INIT_VIDEO))
         return;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -39,19 +48,19 @@ void SdlWait(uint64_t microseconds)
     int due = SDLV_MsUntilDue();  // wake up in time to show a changed page or clear the title
     if (due >= 0 && due < ms)
         ms = due;
-    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
-        SDL_Delay(static_cast<Uint32>(ms));
+    if (!SDLL_Loaded() || !SDL_WasInit(SDL_INIT_VIDEO)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
         return;
     }
     SDL_WaitEventTimeout(nullptr, ms);
 }
 
+// The host's monotonic clock (the one SDL reads too), from the first call.
 uint64_t SdlNow()
 {
-    static const Uint64 start = SDL_GetPerformanceCounter();
-    static const Uint64 freq = SDL_GetPerformanceFrequency();
-    Uint64 ticks = SDL_GetPerformanceCounter() - start;
-    return static_cast<uint64_t>(ticks / freq * 1000000 + (ticks % freq) * 1000000 / freq);
+    using Clock = std::chrono::steady_clock;
+    static const Clock::time_point start = Clock::now();
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count());
 }
 
 const PC_Backend kSdl = {

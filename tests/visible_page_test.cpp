@@ -1,6 +1,7 @@
 // What the monitor shows, as the window gets it: the fast conversion of the
 // planes to pixels against the plain pixel-at-a-time one, the rows a change
-// marks for the window to refill, and the string move the screen updates use.
+// marks for the window to refill, and the string move and string store the
+// screen updates and the fills use.
 #include "tests/display_fixture.h"
 
 #include <algorithm>
@@ -208,6 +209,56 @@ TEST_F(DisplayTest, StringMoveEqualsAReadAndAWritePerByte)
         const Planes moved = run(true);
         for (int p = 0; p < 4; p++)
             EXPECT_TRUE(moved[p] == bytewise[p]) << "plane " << p;
+    }
+}
+
+TEST_F(DisplayTest, StringStoreEqualsAWritePerByte)
+{
+    struct Case {
+        const char *name;
+        uint8_t writeMode, mapMask, enableSetReset, setReset, rotate, bitMask;
+        uint16_t dst, n;
+    };
+    const Case cases[] = {
+        {"set/reset colour on all planes", 0, 0x0F, 0x0F, 0x05, 0x00, 0xFF, 0x0100, 84},
+        {"the byte written, rotated", 0, 0x0F, 0x00, 0x00, 0x03, 0xFF, 0x0100, 84},
+        {"some planes set/reset, some not", 0, 0x0B, 0x06, 0x0F, 0x00, 0xFF, 0x0100, 84},
+        {"a bit mask keeps latched pixels", 0, 0x0F, 0x0F, 0x09, 0x00, 0x3C, 0x0100, 84},
+        {"or with the latches", 0, 0x0F, 0x0F, 0x09, 0x10, 0xFF, 0x0100, 84},
+        {"write mode 2", 2, 0x0F, 0x00, 0x00, 0x00, 0xFF, 0x0100, 84},
+        {"wrapping at the end of memory", 0, 0x0F, 0x0F, 0x03, 0x00, 0xFF, 0xFFF0, 32},
+    };
+    std::mt19937 random(191919);
+    SetMode(0x10);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FillPlanes(random);
+        const Planes before = CopyOfPlanes();
+        auto run = [&](bool stringStore) {
+            RestorePlanes(before);
+            EGA_Read(0x7000);
+            SetRegister(EGA_GC_INDEX, EGA_GC_MODE, c.writeMode);
+            SetRegister(EGA_SEQ_INDEX, EGA_SEQ_MAP_MASK, c.mapMask);
+            SetRegister(EGA_GC_INDEX, EGA_GC_ENABLE_SET_RESET, c.enableSetReset);
+            SetRegister(EGA_GC_INDEX, EGA_GC_SET_RESET, c.setReset);
+            SetRegister(EGA_GC_INDEX, EGA_GC_DATA_ROTATE, c.rotate);
+            SetRegister(EGA_GC_INDEX, EGA_GC_BIT_MASK, c.bitMask);
+            if (stringStore) {
+                EGA_StoreBytes(c.dst, 0xA7, c.n);
+            } else {
+                for (uint16_t i = 0; i < c.n; i++)
+                    EGA_Write(static_cast<uint16_t>(c.dst + i), 0xA7);
+            }
+            for (uint8_t r : {EGA_GC_ENABLE_SET_RESET, EGA_GC_DATA_ROTATE, EGA_GC_MODE})
+                SetRegister(EGA_GC_INDEX, r, 0);
+            SetRegister(EGA_GC_INDEX, EGA_GC_BIT_MASK, 0xFF);
+            SetRegister(EGA_SEQ_INDEX, EGA_SEQ_MAP_MASK, 0x0F);
+            return CopyOfPlanes();
+        };
+        const Planes bytewise = run(false);
+        const Planes stored = run(true);
+        for (int p = 0; p < 4; p++)
+            EXPECT_TRUE(stored[p] == bytewise[p]) << "plane " << p;
     }
 }
 
