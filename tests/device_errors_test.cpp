@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
@@ -286,7 +287,10 @@ TEST_F(DeviceErrors, SavesAreWholeOrNotAtAll)
             << std::strerror(c.error);
         EXPECT_EQ(ok, c.written);
         EXPECT_EQ(ReadBytes(name).size(), c.written ? data.size() : 12u);
-        EXPECT_NE(access((name + ".new~").c_str(), F_OK), 0) << "a temporary file was left";
+        size_t files = 0;
+        for ([[maybe_unused]] const auto &entry : std::filesystem::directory_iterator(dir.path()))
+            files++;
+        EXPECT_EQ(files, 1u) << "a temporary file was left";
         EXPECT_EQ(asked.size(), c.answers.size());
     }
 }
