@@ -15,7 +15,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -70,11 +72,17 @@ private:
     size_t usedWords_ = 0;  // the first entries, used by the texts; the rest are only required
     std::unordered_map<std::string, uint16_t> ids_;
     std::unordered_map<std::string, std::vector<uint16_t>> codes_;  // word or phrase -> ids
+    std::vector<std::vector<uint16_t>> symbolCodes_;                 // the same by symbol; empty: none
 
     // Phrases: the natural words are symbols 0 to firstPhrase_ - 1, the
     // phrases made of two symbols follow in the order they were made.
     static uint64_t PhraseKey(int a, int b) { return (static_cast<uint64_t>(a) << 32) | static_cast<uint32_t>(b); }
-    std::unordered_map<std::string, int> naturalSymbol_;
+    // Looked up by the views the texts are cut into, without a copy.
+    struct ViewHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, int, ViewHash, std::equal_to<>> naturalSymbol_;
     std::vector<std::string> symbolText_;
     size_t firstPhrase_ = 0;
     std::unordered_map<uint64_t, int> phraseOf_;  // the two symbols -> the phrase
