@@ -49,5 +49,9 @@ while [ $r -lt "$runs" ]; do
     sleep 0.5
     r=$((r + 1))
 done
+# (A run whose window showed nothing within 5 s prints -1 and is left out
+# of the median, but counted.)
 sed 's/.*first picture after \([0-9.-]*\) ms/\1/' "$work/times" | sort -n |
-    awk '{ v[NR] = $1 } END { if (NR) printf "median of %d runs: first picture after %.1f ms\n", NR, v[int((NR + 1) / 2)] }'
+    awk '$1 >= 0 { v[++n] = $1 } $1 < 0 { failed++ }
+         END { if (n) printf "median of %d runs: first picture after %.1f ms", n, v[int((n + 1) / 2)]
+               printf "%s\n", failed ? sprintf(" (%d runs showed nothing within 5 s)", failed) : "" }'
