@@ -451,6 +451,8 @@ void EGA_WriteBytes(uint16_t dst, const uint8_t *src, uint16_t n)
             EGA_Write(static_cast<uint16_t>(dst + i), src[i]);
         return;
     }
+    if (n == 0)
+        return;  // (src may then be null, which the memory copy must not get)
     // Each enabled plane gets the bytes themselves, or its set/reset colour
     // where that is enabled for it.
     for (int p = 0; p < 4; p++) {
