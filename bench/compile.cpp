@@ -1,11 +1,19 @@
 // Compiling the largest question set a database can hold (10922 questions):
-// time, and the database's size against the same texts through gzip -9.
+// time, and the database's size against the same texts through gzip -9; and
+// the mwdc program itself on that set as a file: its CPU time and its peak
+// memory against the size of the input.
 #include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <iostream>
 
 #include "tests/support/question_sets.h"
+#include "tests/support/support.h"
 #include "tools/mwdlib/compile.h"
 #include "tools/mwdlib/report.h"
 #include "tools/mwdlib/source_yaml.h"
@@ -62,6 +70,34 @@ void BM_CompileLargestSet(benchmark::State &state)
 }
 BENCHMARK(BM_CompileLargestSet)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The steps one by one: reading the YAML text into a question set, checking
+// it and building its image (browse words, humour rules), and writing the
+// database (the dictionary and the writer, BM_WriteLargestSet below).
+void BM_ReadLargestSet(benchmark::State &state)
+{
+    for (auto _ : state) {
+        mwt::Diagnostics diag;
+        mwt::QuestionSet set;
+        mwt::ParseYamlSet(LargestSet(), "largest.yaml", set, diag);
+        benchmark::DoNotOptimize(set.subjects.data());
+    }
+}
+BENCHMARK(BM_ReadLargestSet)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_BuildImageLargestSet(benchmark::State &state)
+{
+    mwt::Diagnostics diag;
+    mwt::QuestionSet set;
+    mwt::ParseYamlSet(LargestSet(), "largest.yaml", set, diag);
+    for (auto _ : state) {
+        mwt::Image image;
+        mwt::Diagnostics d;
+        mwt::BuildImage(set, {}, image, d);
+        benchmark::DoNotOptimize(image.questions.data());
+    }
+}
+BENCHMARK(BM_BuildImageLargestSet)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // The dictionary and writer alone, from the checked image.
 void BM_WriteLargestSet(benchmark::State &state)
 {
@@ -76,5 +112,48 @@ void BM_WriteLargestSet(benchmark::State &state)
     }
 }
 BENCHMARK(BM_WriteLargestSet)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The program as an author runs it: mwdc reading the set from a file and
+// writing the database. Its CPU time (user and system) comes from the
+// system; its peak memory from mwdc itself (--stats), since the memory of
+// the process it was started from would count in the system's figure.
+void BM_MwdcProgramLargestSet(benchmark::State &state)
+{
+    TempDir dir;
+    dir.write("largest.yaml", LargestSet());
+    double cpu = 0, peak = 0;
+    for (auto _ : state) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            if (chdir(dir.path().c_str()) != 0)
+                _exit(127);
+            int stats = open("stats.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(stats, 1);
+            int devnull = open("/dev/null", O_WRONLY);
+            dup2(devnull, 2);
+            execl(MWDC_BINARY, MWDC_BINARY, "--stats", "-o", "LARGEST.MWD", "largest.yaml",
+                  static_cast<char *>(nullptr));
+            _exit(127);
+        }
+        int status = 0;
+        rusage usage{};
+        if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("mwdc failed");
+            return;
+        }
+        cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+              static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+        std::vector<uint8_t> printed = ReadBytes(dir.file("stats.txt"));
+        std::string text(printed.begin(), printed.end());
+        size_t at = text.find("peak memory of mwdc: ");
+        peak = at == std::string::npos ? 0 : std::atof(text.c_str() + at + 21) * 1024;
+    }
+    double input = static_cast<double>(LargestSet().size());
+    state.counters["cpu_s"] = cpu;
+    state.counters["peak_bytes"] = peak;
+    state.counters["input_bytes"] = input;
+    state.counters["peak_per_input"] = peak / input;
+}
+BENCHMARK(BM_MwdcProgramLargestSet)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The word list of ADVELIM.TXT and the normal form of answers. The input is
 // the word list, a NUL byte, then answer texts separated by NUL bytes.
+#include "fuzz/fuzz_folder.h"
 #include "game/game.h"
 #include "platform/pc.h"
 #include "system/lb.h"
@@ -15,10 +16,10 @@ namespace {
 
 bool Setup()
 {
-    char path[] = "/tmp/mw_fuzz_answers_XXXXXX";
-    if (!mkdtemp(path) || chdir(path) != 0)
+    std::string path = FuzzFolder("mw_fuzz_answers_");
+    if (chdir(path.c_str()) != 0)
         std::abort();
-    setenv("MW_DATADIR", path, 1);
+    setenv("MW_DATADIR", path.c_str(), 1);
     PC_Startup();
     PC_SetExitHook(PC_ThrowOnExit);
     return true;

@@ -1,6 +1,7 @@
 // The preferences file as it comes from disk: any bytes are read without
 // harm, and what is taken in is always within range and written back as read.
 #include "app/entry.h"
+#include "fuzz/fuzz_folder.h"
 #include "game/game.h"
 #include "platform/pc.h"
 #include "system/lb.h"
@@ -13,13 +14,7 @@
 
 namespace {
 
-std::string Folder()
-{
-    char path[] = "/tmp/mw_fuzz_prefs_XXXXXX";
-    if (!mkdtemp(path))
-        std::abort();
-    return path;
-}
+std::string Folder() { return FuzzFolder("mw_fuzz_prefs_"); }
 
 }  // namespace
 

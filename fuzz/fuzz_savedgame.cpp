@@ -1,6 +1,7 @@
 // A saved game as it comes from disk, loaded against a small database. A game
 // that is taken in must play on to its end without an internal error: the
 // loop is driven with made-up answers, and any fatal end is a failure.
+#include "fuzz/fuzz_folder.h"
 #include "app/entry.h"
 #include "game/game.h"
 #include "platform/pc.h"
@@ -44,10 +45,7 @@ std::string Setup()
     DB_QuestionSubject = owner;
     DB_QuestionCount = 12;
     gameScreens.doQuestion = Answer;
-    char path[] = "/tmp/mw_fuzz_saved_XXXXXX";
-    if (!mkdtemp(path))
-        std::abort();
-    return path;
+    return FuzzFolder("mw_fuzz_saved_");
 }
 
 }  // namespace

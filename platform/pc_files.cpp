@@ -107,7 +107,7 @@ FILE *PC_OpenFile(const char *name, const char *mode)
             return nullptr;
         std::string path = found.empty() ? name : found;
         int error = 0;
-        if (!PCL_PlannedFault(PC_FILE_OPEN, name, &error)) {
+        if (!PCL_PlannedFault(PC_FILE_OPEN, name, &error, !reading || std::strchr(mode, '+'))) {
             if (FILE *f = std::fopen(path.c_str(), mode)) {
                 openFiles.push_back(OpenFile{f, name});
                 return f;
@@ -232,15 +232,23 @@ bool PC_WriteFileAtomic(const char *name, const void *data, size_t size)
     std::string target = FindCaseless(name);
     if (target.empty())
         target = name;
-    std::string temp = target + ".new~";
+    // A temporary name of this process's own, created exclusively, so that
+    // two programs saving the same file never write into one another's; a
+    // name some other file already holds is passed over for the next one.
+    static unsigned serial = 0;
+    std::string temp;
     int fd = -1;
+    int clashes = 0;
     for (;;) {
+        temp = target + "." + std::to_string(getpid()) + "." + std::to_string(serial++) + ".new~";
         int error = 0;
-        if (!PCL_PlannedFault(PC_FILE_OPEN, name, &error)) {
-            fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (!PCL_PlannedFault(PC_FILE_OPEN, name, &error, true)) {
+            fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
             if (fd >= 0)
                 break;
             error = errno;
+            if (error == EEXIST && ++clashes < 100)
+                continue;
         }
         PCL_Outcome outcome = PCL_FileError(PC_FILE_OPEN, name, error);
         if (outcome == PCL_Outcome::Retry)

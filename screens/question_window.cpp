@@ -97,14 +97,15 @@ long Seconds()
     return static_cast<long>(PC_Seconds());
 }
 
-// The icons the database brought, when they were loaded.
+// The icons the database brought (none when its icon file was missing or
+// could not be read).
 int IconCount()
 {
-    return 0;
+    return std::clamp<int>(iconCount, 0, DR_MAX_ICONS);
 }
-const PlanarImage *IconImage(int)
+const PlanarImage *IconImage(int index)
 {
-    return nullptr;
+    return index >= 0 && index < IconCount() ? icons[index] : nullptr;
 }
 
 ControlRecord *Add(WindowRecord *w, uint8_t kind, uint8_t id, int left, int top, int width, const char *title,
@@ -817,7 +818,9 @@ void DoQuestion(int16_t number, bool browsing, int player, PlayerOptions *option
 QuestionView ShownQuestion()
 {
     QuestionView v{};
+    v.icon = -1;
     if (current && current->question) {
+        v.icon = current->icon;
         v.question = current->question;
         v.number = current->number;
         v.level = LevelOf(*current);

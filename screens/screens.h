@@ -230,6 +230,7 @@ struct QuestionView {
     const QuestionRecord *question;
     int16_t number;
     uint8_t level;
+    int16_t icon;  // the icon chosen for it, -1 for none
     uint32_t layouts;
 };
 QuestionView ShownQuestion();

@@ -271,6 +271,7 @@ protected:
     void TearDown() override
     {
         DB_CloseDatabase();
+        DR_FreeIcons();
         if (LB_Started)
             LB_Shutdown();
         PowerOnReset();
@@ -302,6 +303,13 @@ protected:
         // changes (run alone or after other tests, it is the same).
         LB_SetMemoryBudget(LB_MemoryBudget() - LB_FreeMemory() + 300 * 1024);
         WN_RedrawAll();
+    }
+
+    // The set's icon file, written beside it and read as at start-up.
+    void LoadIcons(const std::vector<uint8_t> &bytes)
+    {
+        dir_.write("GENERAL.MWI", bytes);
+        ReadIcons();
     }
 
     // Everything started again with another seed or database (the test's own

@@ -376,15 +376,12 @@ TEST_F(MainMenu, MissingInfoBoxTextsEndTheProgram)
 
 TEST_F(MainMenu, SetCompiledWithoutInfoBoxesShowsStandInTexts)
 {
-    // mwdc --no-info-boxes: a set that gives none of the three boxes gets
-    // short general texts for them, so the game opens it and every Info box
-    // shows.
+    // A set that gives none of the three boxes gets short general texts of
+    // mwdc's for them, so the game opens it and every Info box shows.
     GeneratedSetOptions o;
     o.questions = 12;
     o.infoBoxes = false;
-    mwt::CompileOptions options;
-    options.infoBoxes = false;
-    mwtest::Compiled c = mwtest::CompileYaml(GenerateQuestionSetYaml(o), options);
+    mwtest::Compiled c = mwtest::CompileYaml(GenerateQuestionSetYaml(o));
     ASSERT_TRUE(c.ok) << c.all();
     for (const char *name : {"SW01", "SW11", "AB11", "AB12", "AB21", "AB25"})
         EXPECT_TRUE(c.image.Resource(name)) << name;

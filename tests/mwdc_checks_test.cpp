@@ -6,6 +6,7 @@
 #include "tests/support/question_sets.h"
 #include "tests/support/support.h"
 #include "tools/mwdlib/metrics.h"
+#include "tools/mwdlib/read_image.h"
 
 namespace {
 
@@ -75,8 +76,6 @@ TEST(MwdcChecks, LimitsAreErrorsNamingThePlace)
         {Set("", "browse: []\n"), "set.yaml:21: the browse list holds no words"},
         {"database:\n  title: \"" + std::string(113, 't') + "\"\nsubjects:\n  - name: S\n    questions:\n      - {question: Q, answer: A}\n",
          "set.yaml:2: the title is 113 characters long"},
-        {"subjects:\n  - name: S\n    questions:\n      - {question: Q, answer: A}\n",
-         "database.shareware is missing: the game's Info boxes show it (compile with --no-info-boxes"},
         {Set("", "  - name: " + std::string(41, 'n') + "\n    questions:\n      - {question: Q, answer: A}\n"),
          "set.yaml:21: the subject name is 41 characters long"},
         {Set("", "  - name: Empty\n    questions: []\n"), "set.yaml:21: the subject 'Empty' has no questions"},
@@ -135,6 +134,38 @@ TEST(MwdcChecks, TextsThatWillNotFitTheScreenAreWarnings)
     r = mwtest::CompileYaml(Set("      - question: " + longQuestion + "?\n        answer: A\n"), options);
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.diag.warnings(), 0) << r.all();
+}
+
+}  // namespace
+
+namespace {
+
+// The game opens the shareware box at start and the other Info boxes on
+// request, and ends when one of their texts is missing: a set that gives
+// none still gets every one, read back through the game's reader.
+TEST(MwdcChecks, ASetWithoutInfoBoxesGetsShortTextsTheGameCanShow)
+{
+    mwtest::Compiled r = mwtest::CompileYaml("subjects:\n  - name: S\n    questions:\n      - {question: Q, answer: A}\n");
+    ASSERT_TRUE(r.ok) << r.all();
+    EXPECT_TRUE(r.diag.has("the set gives no database.shareware, database.bbs, database.attention: the game's "
+                           "Info boxes show short texts of mwdc's instead"))
+        << r.all();
+    TempDir dir;
+    dir.write("SET.MWD", r.bytes);
+    mwt::Image read;
+    std::string error;
+    ASSERT_TRUE(mwt::ReadDatabaseImage(dir.file("SET.MWD"), read, error)) << error;
+    for (const char *name : {"SW01", "SW02", "SW03", "SW04", "SW05", "SW06", "SW07", "SW08", "SW09", "SW10", "SW11",
+                             "AB11", "AB12", "AB21", "AB22", "AB23", "AB24", "AB25"})
+        EXPECT_NE(read.Resource(name), nullptr) << name;
+    for (const char *paragraph : {"SW01", "AB11", "AB12", "AB21"})
+        EXPECT_FALSE(read.Resource(paragraph)->empty()) << paragraph;
+    // A box the author gives keeps its text; only the missing ones are filled.
+    mwtest::Compiled some = mwtest::CompileYaml(
+        "database:\n  bbs:\n    paragraph: Call us.\nsubjects:\n  - name: S\n    questions:\n      - {question: Q, answer: A}\n");
+    ASSERT_TRUE(some.ok) << some.all();
+    EXPECT_EQ(*some.image.Resource("AB21"), "Call us.");
+    EXPECT_TRUE(some.diag.has("the set gives no database.shareware, database.attention:"));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/pc.h"
 #include "system/lb.h"
 #include "tests/mwdc_helpers.h"
+#include "tests/support/db_builder.h"
 #include "tests/support/power_on.h"
 #include "tests/support/question_sets.h"
 #include "tests/support/support.h"
@@ -53,7 +54,7 @@ TEST(MwdcRoundTrip, GeneratedSetsComeBackByteForByte)
         bool boxes;
     };
     const Case cases[] = {
-        {1, 1, 0, 50, 0, false},   // the smallest set
+        {1, 1, 0, 50, 0, false},   // the smallest set, with mwdc's own Info box texts
         {5, 120, 3, 800, 6, true},
         {31, 400, 7, 5000, 12, true},  // every subject, eight answers
     };
@@ -66,10 +67,8 @@ TEST(MwdcRoundTrip, GeneratedSetsComeBackByteForByte)
         o.humorRules = c.rules;
         o.infoBoxes = c.boxes;
         o.seed = static_cast<uint32_t>(c.questions);
-        mwt::CompileOptions options;
-        options.infoBoxes = c.boxes;
         SCOPED_TRACE(c.questions);
-        RoundTrip(GenerateQuestionSetYaml(o), options);
+        RoundTrip(GenerateQuestionSetYaml(o), {});
     }
     // Texts YAML would read differently unless quoted, and a free resource.
     RoundTrip(InfoBoxesYaml() +
@@ -77,6 +76,54 @@ TEST(MwdcRoundTrip, GeneratedSetsComeBackByteForByte)
               "      - question: \"null\"\n        answer: \"~\"\n        wrong: [\"a, b\", \"[c]\", \"#d\", \"yes\", \"e?\"]\n"
               "        hint: \"'quoted' \\\"twice\\\" \\\\ back\"\n        slot5: \" spaced \"\n"
               "browse: [null]\nresources:\n  NOTE: \"key: value # not a comment\"\n");
+}
+
+TEST(MwdcRoundTrip, QuestionsUnderSeveralSubjectsKeepEveryListing)
+{
+    // The game takes the last subject that lists a question; the others are
+    // kept in `also-in`, whichever subject the question is written under.
+    const std::string yaml = InfoBoxesYaml() +
+                             "subjects:\n"
+                             "  - name: Mars\n    questions:\n"
+                             "      - {question: \"Red planet?\", answer: Mars, also-in: [Colours, Rome]}\n"
+                             "      - {question: \"Moons of Mars?\", answer: \"2\"}\n"
+                             "  - name: Colours\n    questions:\n"
+                             "      - {question: \"Colour of grass?\", answer: Green}\n"
+                             "  - name: Rome\n    questions:\n"
+                             "      - {question: \"God of war?\", answer: Mars, also-in: [Mars]}\n";
+    mwtest::Compiled c = mwtest::CompileYaml(yaml);
+    ASSERT_TRUE(c.ok) << c.all();
+    EXPECT_EQ(c.image.subjects[0].questions, (std::vector<uint16_t>{0, 1, 3}));
+    EXPECT_EQ(c.image.subjects[1].questions, (std::vector<uint16_t>{0, 2}));
+    EXPECT_EQ(c.image.subjects[2].questions, (std::vector<uint16_t>{0, 3}));
+    RoundTrip(yaml);
+    std::string dumped = mwt::ImageToYaml(c.image, "SET.MWD");
+    EXPECT_NE(dumped.find("also-in: [Colours, Rome]"), std::string::npos) << dumped;
+
+    // A database of another writer: question 0 listed by subjects 2 and 5 as
+    // well as its own. Dumped and compiled, every subject lists the same.
+    MwdBuilder b;
+    std::vector<uint16_t> all;
+    for (int i = 0; i < 6; i++) {
+        all.push_back(static_cast<uint16_t>(b.AddQuestion({{0, "Question " + std::to_string(i) + "?"}, {8, "It."}})));
+        b.AddResource("X" + std::to_string(i), "");
+    }
+    b.AddSubject("S0", {0, 1});
+    for (int s = 1; s < 6; s++) {
+        std::vector<uint16_t> l{static_cast<uint16_t>(s + 0)};
+        if (s == 2 || s == 5)
+            l.insert(l.begin(), 0);
+        b.AddSubject("S" + std::to_string(s), l);
+    }
+    b.AddBrowse("Question", all);
+    TempDir dir;
+    dir.write("OTHER.MWD", b.Build());
+    mwt::Image other;
+    std::string error;
+    ASSERT_TRUE(mwt::ReadDatabaseImage(dir.file("OTHER.MWD"), other, error)) << error;
+    mwtest::Compiled again = mwtest::CompileYaml(mwt::ImageToYaml(other, "OTHER.MWD"));
+    ASSERT_TRUE(again.ok) << again.all();
+    EXPECT_EQ(again.image.subjects, other.subjects);
 }
 
 TEST(MwdcRoundTrip, SetAtTheFormatsLimitsOpensInTheGameWithEveryQuestion)

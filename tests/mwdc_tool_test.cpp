@@ -1,6 +1,7 @@
 // mwdc as a program: options, exit status, messages, the documented example.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -49,10 +50,10 @@ TEST(MwdcTool, ReportsProblemsOnStandardErrorWithExitStatusOne)
         {{"-o", "X.MWD", "notes.txt"}, "cannot tell the format of notes.txt"},
         {{"-o", "X.MWD", "--frobnicate", "bad.yaml"}, "unknown option --frobnicate"},
         {{"-o", "X.MWD", "missing.yaml"}, "missing.yaml: error: cannot read the file"},
-        {{"-o", "X.MWD", "--no-info-boxes", "bad.yaml"}, "bad.yaml:6: error: the question has 8 wrong answers"},
-        {{"-o", "X.MWD", "bad.yaml"}, "error: database.shareware is missing"},
-        {{"-o", "X.MWD", "--no-info-boxes", "--gift", "bad.yaml"}, "error: the set has no subjects"},
-        {{"-o", "no/such/dir/X.MWD", "--no-info-boxes", "good.yaml"}, "mwdc: cannot write no/such/dir/X.MWD"},
+        {{"-o", "X.MWD", "bad.yaml"}, "bad.yaml:6: error: the question has 8 wrong answers"},
+        {{"-o", "X.MWD", "--no-info-boxes", "good.yaml"}, "unknown option --no-info-boxes"},
+        {{"-o", "X.MWD", "--gift", "bad.yaml"}, "error: the set has no subjects"},
+        {{"-o", "no/such/dir/X.MWD", "good.yaml"}, "mwdc: cannot write no/such/dir/X.MWD: No such file or directory"},
     };
     for (const Case &c : cases) {
         RunResult r = RunProgram(MWDC_BINARY, c.args, dir.path());
@@ -63,6 +64,93 @@ TEST(MwdcTool, ReportsProblemsOnStandardErrorWithExitStatusOne)
     RunResult help = RunProgram(MWDC_BINARY, {"--help"}, dir.path());
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.out.rfind("Usage: mwdc", 0), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+const char kGoodSet[] =
+    "subjects:\n  - name: S\n    questions:\n      - question: Which planet?\n        answer: Mars\n";
+
+std::string ReadBytesText(const std::string &path)
+{
+    std::vector<uint8_t> b = ReadBytes(path);
+    return std::string(b.begin(), b.end());
+}
+
+std::vector<std::string> FilesIn(const std::string &dir)
+{
+    std::vector<std::string> names;
+    for (const auto &e : std::filesystem::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(MwdcTool, RefusesToWriteOverItsInput)
+{
+    TempDir dir;
+    dir.write("set.yaml", kGoodSet);
+    std::filesystem::create_directory(dir.file("sub"));
+    std::string source = ReadBytesText(dir.file("set.yaml"));
+    // The same file under other spellings of its path, and through a link.
+    std::filesystem::create_symlink("set.yaml", dir.file("link.yaml"));
+    for (const char *out : {"set.yaml", "./set.yaml", "sub/../set.yaml", "link.yaml"}) {
+        RunResult r = RunProgram(MWDC_BINARY, {"-o", out, "set.yaml"}, dir.path());
+        EXPECT_EQ(r.exitCode, 1) << out;
+        EXPECT_NE(r.err.find("is the input"), std::string::npos) << r.err;
+        EXPECT_EQ(ReadBytesText(dir.file("set.yaml")), source) << out;
+    }
+    ASSERT_EQ(RunProgram(MWDC_BINARY, {"-o", "SET.MWD", "set.yaml"}, dir.path()).exitCode, 0);
+    std::string database = ReadBytesText(dir.file("SET.MWD"));
+    for (const char *out : {"SET.MWD", "./SET.MWD"}) {
+        RunResult r = RunProgram(MWDUMP_BINARY, {"-o", out, "SET.MWD"}, dir.path());
+        EXPECT_EQ(r.exitCode, 1) << out;
+        EXPECT_NE(r.err.find("is the database"), std::string::npos) << r.err;
+        EXPECT_EQ(ReadBytesText(dir.file("SET.MWD")), database);
+    }
+}
+
+TEST(MwdcTool, WritesThroughATemporaryFileOfItsOwnAndLeavesNothingOnFailure)
+{
+    TempDir dir;
+    dir.write("set.yaml", kGoodSet);
+    // A file another run could be writing at the name a fixed temporary
+    // name would take: it is never written through.
+    dir.write("victim", std::string("keep"));
+    std::filesystem::create_symlink("victim", dir.file("OUT.MWD.tmp"));
+    RunResult r = RunProgram(MWDC_BINARY, {"-o", "OUT.MWD", "set.yaml"}, dir.path());
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(ReadBytesText(dir.file("victim")), "keep");
+    EXPECT_EQ(FilesIn(dir.path()), (std::vector<std::string>{"OUT.MWD", "OUT.MWD.tmp", "set.yaml", "victim"}));
+    // A folder in the way: the system's reason, and no temporary file left.
+    std::filesystem::create_directory(dir.file("BLOCK.MWD"));
+    dir.write("BLOCK.MWD/inside", std::string("x"));
+    r = RunProgram(MWDC_BINARY, {"-o", "BLOCK.MWD", "set.yaml"}, dir.path());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("mwdc: cannot write BLOCK.MWD: "), std::string::npos) << r.err;
+    EXPECT_EQ(FilesIn(dir.path()),
+              (std::vector<std::string>{"BLOCK.MWD", "OUT.MWD", "OUT.MWD.tmp", "set.yaml", "victim"}));
+}
+
+TEST(MwdcTool, RefusesAnEndlessInputWithoutRunningOutOfMemory)
+{
+    TempDir dir;
+    RunResult r = RunProgram(MWDC_BINARY, {"-n", "--yaml", "/dev/zero"}, dir.path());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("/dev/zero: error: cannot read the file: the file is larger than 64 MB"), std::string::npos)
+        << r.err;
+}
+
+TEST(MwdcTool, BothToolsTellTheirVersion)
+{
+    TempDir dir;
+    for (const char *tool : {MWDC_BINARY, MWDUMP_BINARY}) {
+        RunResult r = RunProgram(tool, {"--version"}, dir.path());
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_NE(r.out.find("(Mindwick) 1.0.8"), std::string::npos) << r.out;
+    }
 }
 
 }  // namespace

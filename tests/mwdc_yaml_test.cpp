@@ -77,7 +77,7 @@ TEST(MwdcYaml, TypographicCharactersFoldToAsciiAndOthersAreErrors)
     mwt::QuestionSet set = Parse(
         OneQuestion("      - question: \"\u201cCaf\u00e9\u201d \u2014 na\u00efve\u2026 it\u2019s 90\u00b0C\"\n"
                     "        answer: \"\u00c5ngstr\u00f6m \u03c0\"\n"
-                    "        wrong: [\"Stra\u00dfe\", \"x\u00a0y\"]\n"),
+                    "        wrong: [\"Stra\u00dfe\", \"x\u00a0y\", \"\u22485 km\"]\n"),
         diag);
     ASSERT_EQ(diag.errors(), 0);
     const mwt::Question &q = set.subjects.at(0).questions.at(0);
@@ -85,6 +85,7 @@ TEST(MwdcYaml, TypographicCharactersFoldToAsciiAndOthersAreErrors)
     EXPECT_EQ(q.answer.value, "Angstrom pi");
     EXPECT_EQ(q.wrong.at(0).value, "Strasse");
     EXPECT_EQ(q.wrong.at(1).value, "x y");
+    EXPECT_EQ(q.wrong.at(2).value, "about 5 km");  // not '~', which would break the line in the game
 
     const std::pair<std::string, std::string> bad[] = {
         {"\u2660", "set.yaml:5: the text holds '\u2660' (U+2660)"},

@@ -3,10 +3,13 @@
 #include "tests/support/power_on.h"
 #include "tests/support/support.h"
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -77,7 +80,22 @@ TEST_F(InTempDir, AtomicWriteReplacesOnlyWhenComplete)
     // A folder in the way: the write fails and leaves nothing behind.
     ASSERT_EQ(mkdir("BLOCKED.SAV", 0755), 0);
     EXPECT_FALSE(PC_WriteFileAtomic("BLOCKED.SAV", "x", 1));
-    EXPECT_EQ(access("BLOCKED.SAV.new~", F_OK), -1);
+    std::vector<std::string> left;
+    for (const auto &e : std::filesystem::directory_iterator("."))
+        left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"BLOCKED.SAV", "prefs.mwc"}));
+}
+
+TEST_F(InTempDir, AtomicWriteUsesATemporaryFileOfItsOwn)
+{
+    // Whatever lies at a name another writer could choose (here a link to a
+    // file that must not change) is never written through.
+    dir_.write("victim", std::string("keep"));
+    ASSERT_EQ(symlink("victim", "QUIZ.SAV.new~"), 0);
+    ASSERT_TRUE(PC_WriteFileAtomic("QUIZ.SAV", "game", 4));
+    EXPECT_EQ(PC_ReadAndClose(PC_OpenFile("victim", "rb")), "keep");
+    EXPECT_EQ(PC_ReadAndClose(PC_OpenFile("QUIZ.SAV", "rb")), "game");
 }
 
 TEST(Clock, FixedDateAndTimeRunOnWithTheMachineClock)

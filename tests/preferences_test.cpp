@@ -233,11 +233,18 @@ TEST_F(Preferences, AFailedWriteKeepsTheOldFile)
 {
     WritePreferences();
     std::vector<uint8_t> old = ReadBytes(dir.file("QUIZ.MWC"));
-    // The new file cannot be made: the old one stays as it was.
-    std::filesystem::create_directory(dir.file("QUIZ.MWC.new~"));
+    // The new file cannot be written in full: the old one stays as it was,
+    // and the part written is gone.
     defaultOptions.difficulty = LEVEL_BEGINNER;
-    WritePreferences();
+    {
+        FileSizeLimit full(100);
+        WritePreferences();
+    }
     EXPECT_EQ(ReadBytes(dir.file("QUIZ.MWC")), old);
+    size_t files = 0;
+    for (const auto &e : std::filesystem::directory_iterator(dir.path()))
+        files += e.path().filename().string().rfind("QUIZ.MWC", 0) == 0;
+    EXPECT_EQ(files, 1u);
 }
 
 TEST(PreferencesProgram, WrittenAtTheNormalEnd)

@@ -276,6 +276,198 @@ TEST_F(GameScreensTest, HintsWithAndWithoutPenalty)
     }
 }
 
+namespace {
+
+// The set's first icon alone, as an icon file of one icon: every question
+// then shows it, and the second question can replay the first.
+std::vector<uint8_t> FirstIconOnly()
+{
+    std::vector<uint8_t> bytes = ReadBytes(std::string(MW_BUILD_DATA) + "/GENERAL.MWI");
+    bytes.resize(2 + 128);
+    bytes[0] = 1;
+    bytes[1] = 0;
+    return bytes;
+}
+
+bool Disabled(uint8_t id)
+{
+    const ControlRecord *c = QuestionWindow() ? CT_FindControl(QuestionWindow()->controls, id) : nullptr;
+    return !c || (c->flags & CF_Disabled);
+}
+
+// Whether the header's corner (the 16 x 16 square where the icon goes, on
+// the visible page) shows `icon`, pixel for pixel.
+bool IconInHeader(const PlanarImage *icon)
+{
+    const WindowRecord *w = QuestionWindow();
+    DR_SetFont(0);
+    const int x = (w->right + 10 - 20) / 8 * 8;  // the frame is 10 pixels wide; images go on whole bytes
+    const int y = w->top - 10 - DR_CurrentFont->height + 2;
+    const uint8_t *data = DR_ImageData(icon);
+    for (int row = 0; row < 16; row++)
+        for (int col = 0; col < 16; col++) {
+            int colour = 0;
+            for (int p = 0; p < 4; p++)
+                colour |= ((data[p * 32 + row * 2 + col / 8] >> (7 - col % 8)) & 1) << p;
+            if (PagePixel(DR_VisiblePage, x + col, y + row) != colour)
+                return false;
+        }
+    return true;
+}
+
+}  // namespace
+
+// The icon bonus: a Beginner player with an icon file of one icon; the first
+// question shows the icon and cannot replay anything; the second shows it
+// too and offers the first again, asked in a nested question at the Advanced
+// level with "<<Icon Bonus>>" in its header; missing it costs 20 only with
+// the penalty option, getting it right gives 20 and a bonus. Afterwards the
+// second question comes back with the icon bonus spent, and in timed play
+// its clock has waited while the bonus was asked.
+TEST_F(GameScreensTest, IconBonusReplaysTheQuestionLastShownWithTheIcon)
+{
+    struct Case {
+        bool penalty;
+        bool right;  // the bonus question answered rightly
+        bool timed;
+        int score;
+        const char *offered;  // goldens, or null
+        const char *asked;
+    };
+    const Case cases[] = {
+        {true, false, true, 10 - 20 + 10, "question_icon_offered.png", "question_icon_bonus.png"},
+        {false, false, false, 10 + 0 + 10, nullptr, nullptr},
+        {true, true, false, 10 + 20 + 10, nullptr, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.penalty ? "penalty" : "no penalty") + (c.right ? ", right" : ", wrong"));
+        Restart(11);
+        LoadIcons(FirstIconOnly());
+        ASSERT_EQ(iconCount, 1);
+        SetPlayers({{"Ada", Options([&](PlayerOptions &o) {
+                         o.difficulty = LEVEL_BEGINNER;
+                         o.opiconbonus = 1;
+                         o.opiconpenalty = c.penalty;
+                         o.optimedplay = c.timed;
+                         o.timeLimit = 60;
+                         o.ophumor = 0;
+                     })}});
+        int16_t first = -1, second = -1;
+        int before = -1, after = -1;
+        std::string subject;
+        Robot robot({
+            OnQuestion(Right(), [&] {
+                first = ShownQuestion().number;
+                EXPECT_EQ(ShownQuestion().icon, 0);
+                EXPECT_TRUE(IconInHeader(icons[0]));
+                EXPECT_TRUE(Disabled(8)) << "nothing to replay yet";
+            }),
+            OnText("Right"),
+            // The clock has run a few seconds when the player takes the bonus.
+            OnQuestion([] { return ClickOn(8); },
+                       [&] {
+                           second = ShownQuestion().number;
+                           subject = DB_Subjects[ShownQuestion().question->subject].name;
+                           EXPECT_EQ(ShownQuestion().icon, 0);
+                           EXPECT_EQ(players[0].iconQuestion[0], first);
+                           EXPECT_FALSE(Disabled(8));
+                           EXPECT_TRUE(IconInHeader(icons[0]));
+                           before = ClockSeconds(ControlText(9));
+                           if (c.offered) {
+                               EXPECT_TRUE(MatchesGolden(c.offered));
+                           }
+                       },
+                       c.timed ? 60 : 0),
+            // Ten seconds go by in the bonus question.
+            OnQuestion(c.right ? Right() : Wrong(),
+                       [&] {
+                           EXPECT_EQ(ShownQuestion().number, first);
+                           EXPECT_EQ(ShownQuestion().level, LEVEL_ADVANCED);
+                           EXPECT_EQ(ShownQuestion().icon, -1);
+                           EXPECT_EQ(std::string(QuestionWindow()->title),
+                                     "Ada\n<<Icon Bonus>>\n" +
+                                         std::string(DB_Subjects[ShownQuestion().question->subject].name));
+                           EXPECT_TRUE(Disabled(8));
+                           EXPECT_TRUE(Disabled(6));
+                           EXPECT_EQ(players[0].bonusKind, BONUS_ICON);
+                           if (c.asked) {
+                               EXPECT_TRUE(MatchesGolden(c.asked));
+                           }
+                       },
+                       182),
+            OnText(c.right ? "Right" : "Wrong"),
+            // The second question again, once its clock has been redrawn.
+            OnQuestion(Right(),
+                       [&] {
+                           EXPECT_EQ(ShownQuestion().number, second);
+                           EXPECT_EQ(ShownQuestion().level, LEVEL_BEGINNER);
+                           EXPECT_EQ(std::string(QuestionWindow()->title), "Ada\n\n" + subject);
+                           EXPECT_TRUE(Disabled(8)) << "the bonus is spent";
+                           EXPECT_TRUE(IconInHeader(icons[0]));
+                           after = ClockSeconds(ControlText(9));
+                       },
+                       c.timed ? 20 : 0),
+            OnText("Right"),
+            OnText(c.score > 0 ? "Hey, someone got a high score!" : "That's all folks..."),
+            OnHighScores(),
+        });
+        PlayGame(1, 2, false);
+        ASSERT_TRUE(robot.Finished()) << robot.StepsDone();
+        const PlayerStats &s = players[0].stats;
+        EXPECT_EQ(s.score, c.score);
+        EXPECT_EQ(s.correct, 2);
+        EXPECT_EQ(s.bonuses, c.right ? 1 : 0);
+        EXPECT_EQ(s.missed, c.right ? 0 : 1);
+        EXPECT_EQ(s.seqcorrect, c.right ? 3 : 1);
+        EXPECT_EQ(players[0].bonusKind, BONUS_NONE);
+        // The icon now recalls the second question.
+        EXPECT_EQ(players[0].iconQuestion[0], second);
+        if (c.timed) {
+            // About a second and a half of the question's own time passed
+            // between the two readings; the ten seconds and more of the bonus
+            // question did not count.
+            EXPECT_GT(before, 0);
+            EXPECT_LE(after, before);
+            EXPECT_GE(after, before - 3);
+        }
+    }
+}
+
+// Without icons, or with the option off, no icon is chosen or shown and the
+// icon bonus is never offered.
+TEST_F(GameScreensTest, IconBonusNotOfferedWithoutIconsOrOption)
+{
+    for (const bool withIcons : {false, true}) {
+        SCOPED_TRACE(withIcons ? "icons, option off" : "no icons");
+        Restart(11);
+        if (withIcons)
+            LoadIcons(FirstIconOnly());
+        SetPlayers({{"Ada", Options([&](PlayerOptions &o) {
+                         o.difficulty = LEVEL_BEGINNER;
+                         o.opiconbonus = !withIcons;
+                         o.ophumor = 0;
+                     })}});
+        auto look = [] {
+            EXPECT_EQ(ShownQuestion().icon, -1);
+            EXPECT_TRUE(Disabled(8));
+            // The subject ends 8 pixels from the header's right end (the
+            // frame's outer edge, 10 pixels out), where an icon would be: the
+            // title strip's grey from there.
+            const WindowRecord *w = QuestionWindow();
+            DR_SetFont(0);
+            for (int x = w->right + 10 - 8; x < w->right + 10 - 2; x++)
+                for (int y = w->top - 10 - DR_CurrentFont->height + 2; y < w->top - 10; y++)
+                    ASSERT_EQ(PagePixel(DR_VisiblePage, x, y), 7) << x << "," << y;
+        };
+        Robot robot({OnQuestion(Right(), look), OnText("Right"), OnQuestion(Right(), look), OnText("Right"),
+                     OnText("Hey, someone got a high score!"), OnHighScores()});
+        PlayGame(1, 2, false);
+        ASSERT_TRUE(robot.Finished()) << robot.StepsDone();
+        for (const int16_t q : players[0].iconQuestion)
+            EXPECT_EQ(q, -1);
+    }
+}
+
 // The gamble: 0 points gives the message and a gamble of 10, which the next
 // question's field offers again; a gamble of 30 won adds 30.
 TEST_F(GameScreensTest, GambleOutOfRangeIsTen)

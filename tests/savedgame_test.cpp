@@ -163,13 +163,14 @@ TEST_F(SavedGames, AFailedSaveKeepsTheOldFile)
     GameInProgress();
     ASSERT_TRUE(SaveGame());
     const std::vector<uint8_t> old = ReadBytes(dir.file("QUIZ.SAV"));
-    std::filesystem::create_directory(dir.file("QUIZ.SAV.new~"));
     ScoreQuestion(0, 11, true, false, false, 10, 0);
     messages.clear();
-    EXPECT_FALSE(SaveGame());
+    {
+        FileSizeLimit full(10);
+        EXPECT_FALSE(SaveGame());
+    }
     EXPECT_EQ(ReadBytes(dir.file("QUIZ.SAV")), old);
     EXPECT_EQ(messages, std::vector<std::string>{"Couldn't open \"" + dir.file("QUIZ.SAV") + "\" to write to it."});
-    std::filesystem::remove(dir.file("QUIZ.SAV.new~"));
 
     // Over an old game only when the user agrees.
     static int questions;

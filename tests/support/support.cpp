@@ -3,10 +3,12 @@
 #include "database/db_format.h"
 #include "tests/support/db_builder.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -80,6 +82,27 @@ TempDir::TempDir()
     char pattern[] = "/tmp/mwtest.XXXXXX";
     const char *made = mkdtemp(pattern);
     path_ = made ? made : "/tmp";
+}
+
+FileSizeLimit::FileSizeLimit(size_t bytes)
+{
+    // Past the limit the system sends SIGXFSZ, which would end the tests;
+    // ignored, the write fails with EFBIG instead.
+    oldHandler_ = signal(SIGXFSZ, SIG_IGN);
+    rlimit r{};
+    getrlimit(RLIMIT_FSIZE, &r);
+    old_ = r.rlim_cur;
+    r.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &r);
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    rlimit r{};
+    getrlimit(RLIMIT_FSIZE, &r);
+    r.rlim_cur = old_;
+    setrlimit(RLIMIT_FSIZE, &r);
+    signal(SIGXFSZ, oldHandler_);
 }
 
 TempDir::~TempDir()

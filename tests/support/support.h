@@ -40,6 +40,21 @@ private:
 
 std::vector<uint8_t> ReadBytes(const std::string &path);
 
+// While it lives, no file this process writes can grow past `bytes` (the
+// system refuses the write, as on a full disk): the way to make a file
+// write fail even for root.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(size_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    unsigned long long old_;
+    void (*oldHandler_)(int);
+};
+
 // `prefix` followed by the number in decimal: Numbered("S", 7) is "S7".
 std::string Numbered(const std::string &prefix, int n);
 

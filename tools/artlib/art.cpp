@@ -10,6 +10,8 @@
 #include <png.h>
 #include <sstream>
 
+#include "tools/mwdlib/lines.h"
+
 namespace art {
 
 const Rgb kDefaultPalette[16] = {
@@ -209,17 +211,7 @@ bool WriteBinaryFile(const std::string &path, const std::vector<uint8_t> &bytes,
 std::vector<std::string> SplitLines(const std::string &text)
 {
     std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines.push_back(line);
-        start = end + 1;
-    }
+    mwt::ForEachLine(text, [&](std::string_view line, int) { lines.emplace_back(line); });
     return lines;
 }
 

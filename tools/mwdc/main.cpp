@@ -2,6 +2,7 @@
 // Moodle GIFT and Aiken, bsdgames quiz files) into a Mindwick database.
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -27,7 +28,10 @@ const char kUsage[] =
     "  FILE.json             Open Trivia DB questions (an API response or a list of results)\n"
     "  FILE.gift             Moodle GIFT\n"
     "  FILE.aiken            Moodle Aiken\n"
-    "  --yaml FILE, --opentdb FILE, --gift FILE, --aiken FILE, --bsd-quiz FILE\n"
+    "  FILE.csv, FILE.tsv    a spreadsheet: a header row naming the columns subject,\n"
+    "                        question, answer, wrong (any number), hint, reference\n"
+    "  --yaml FILE, --opentdb FILE, --gift FILE, --aiken FILE, --bsd-quiz FILE,\n"
+    "  --csv FILE, --tsv FILE\n"
     "                        read FILE in that format whatever its name (bsdgames quiz\n"
     "                        category files have no extension)\n"
     "\n"
@@ -38,11 +42,11 @@ const char kUsage[] =
     "                        category (default: the input's file name without extension)\n"
     "  --bsd-columns Q,A     bsdgames quiz files: the column asked and the column\n"
     "                        answered, from 1 (default 1,2)\n"
+    "  --opentdb-encoding E  Open Trivia DB texts are encoded as E: html (HTML entities,\n"
+    "                        the default), base64, url3986 or urlLegacy; by default\n"
+    "                        base64 is recognised and URL encodings are refused\n"
     "  --bsd-index FILE      bsdgames quiz index that names the columns (default: the\n"
     "                        file \"index\" beside the quiz file, when there is one)\n"
-    "  --no-info-boxes       allow a set without the texts of the Info boxes (shareware,\n"
-    "                        bulletin board, \"Attention!\"): short general texts stand\n"
-    "                        in for the boxes it does not give\n"
     "  --font FILE           measure texts with this font file; by default the game's\n"
     "                        FONT1.EGA is looked for in the current directory, then in\n"
     "                        the game's data folder (MW_DATADIR), and widths are\n"
@@ -51,6 +55,7 @@ const char kUsage[] =
     "  -w, --no-warnings     do not print warnings\n"
     "  --werror              treat warnings as errors\n"
     "  -h, --help            print this text\n"
+    "  --version             print the version\n"
     "\n"
     "Exit status: 0 when the database was written (or checked), 1 otherwise.\n";
 
@@ -72,11 +77,9 @@ int Fail(const std::string &message)
     return 1;
 }
 
-}  // namespace
-
-int main(int argc, char **argv)
+int Run(int argc, char **argv)
 {
-    std::string output;
+    std::string output, fontPath;
     bool check = false, stats = false, warnings = true, werror = false, fontGiven = false;
     mwt::CompileOptions options;
     mwt::ImportOptions import;
@@ -100,6 +103,9 @@ int main(int argc, char **argv)
         if (a == "-h" || a == "--help") {
             std::cout << kUsage;
             return 0;
+        } else if (a == "--version") {
+            std::cout << "mwdc (Mindwick) " MW_VERSION "\n";
+            return 0;
         } else if (a == "-o" || a == "--output") {
             if (!value(output))
                 return Fail("-o needs a file name");
@@ -111,11 +117,27 @@ int main(int argc, char **argv)
             warnings = false;
         } else if (a == "--werror") {
             werror = true;
-        } else if (a == "--no-info-boxes") {
-            options.infoBoxes = false;
         } else if (a == "--subject") {
             if (!value(import.subject))
                 return Fail("--subject needs a name");
+        } else if (a == "--opentdb-encoding") {
+            const std::pair<const char *, mwt::TextEncoding> names[] = {
+                {"html", mwt::TextEncoding::Html},
+                {"base64", mwt::TextEncoding::Base64},
+                {"url3986", mwt::TextEncoding::Url3986},
+                {"urlLegacy", mwt::TextEncoding::UrlLegacy},
+            };
+            bool known = value(v);
+            if (known) {
+                known = false;
+                for (const auto &[name, e] : names)
+                    if (v == name) {
+                        import.opentdbEncoding = e;
+                        known = true;
+                    }
+            }
+            if (!known)
+                return Fail("--opentdb-encoding needs html, base64, url3986 or urlLegacy");
         } else if (a == "--bsd-index") {
             if (!value(import.bsdIndex))
                 return Fail("--bsd-index needs a file name");
@@ -132,11 +154,15 @@ int main(int argc, char **argv)
             if (!metrics.LoadFont(v, error))
                 return Fail(error);
             fontGiven = true;
-        } else if (a == "--yaml" || a == "--opentdb" || a == "--gift" || a == "--aiken" || a == "--bsd-quiz") {
+            fontPath = v;
+        } else if (a == "--yaml" || a == "--opentdb" || a == "--gift" || a == "--aiken" || a == "--bsd-quiz" ||
+                   a == "--csv" || a == "--tsv") {
             mwt::Format f = a == "--yaml"      ? mwt::Format::Yaml
                             : a == "--opentdb" ? mwt::Format::OpenTdb
                             : a == "--gift"    ? mwt::Format::Gift
                             : a == "--aiken"   ? mwt::Format::Aiken
+                            : a == "--csv"     ? mwt::Format::Csv
+                            : a == "--tsv"     ? mwt::Format::Tsv
                                                : mwt::Format::BsdQuiz;
             if (!value(v))
                 return Fail(a + " needs a file name");
@@ -147,7 +173,7 @@ int main(int argc, char **argv)
             mwt::Format f;
             if (!mwt::GuessFormat(a, f))
                 return Fail("cannot tell the format of " + a +
-                            " from its name: use --yaml, --opentdb, --gift, --aiken or --bsd-quiz");
+                            " from its name: use --yaml, --opentdb, --gift, --aiken, --csv, --tsv or --bsd-quiz");
             inputs.push_back({a, f, import});
         }
     }
@@ -156,6 +182,21 @@ int main(int argc, char **argv)
     if (output.empty() && !check)
         return Fail("no output file: give one with -o (or check only with -n)");
 
+    // The output must not be one of the files read: writing it would destroy
+    // the source (or a file named by an option) and report success.
+    if (!output.empty() && !check) {
+        std::vector<std::string> read;
+        for (const Input &in : inputs) {
+            read.push_back(in.path);
+            if (!in.options.bsdIndex.empty())
+                read.push_back(in.options.bsdIndex);
+        }
+        if (!fontPath.empty())
+            read.push_back(fontPath);
+        for (const std::string &r : read)
+            if (mwt::SameFile(r, output))
+                return Fail("the output " + output + " is the input " + r + "; nothing written");
+    }
     if (!fontGiven)
         FindGameFont(metrics);
     mwt::Diagnostics diag;
@@ -187,9 +228,28 @@ int main(int argc, char **argv)
     }
     if (stats)
         std::cout << mwt::StatsReport(image, ws, sourceBytes, metrics);
-    if (check)
+    if (check) {
+        if (stats)
+            std::cout << "peak memory of mwdc: " << mwt::PeakMemory() / 1024 << " KB\n";
         return 0;
-    if (!mwt::WriteFile(output, bytes))
-        return Fail("cannot write " + output);
+    }
+    std::string reason;
+    if (!mwt::WriteFile(output, bytes, reason))
+        return Fail("cannot write " + output + ": " + reason);
+    if (stats)
+        std::cout << "peak memory of mwdc: " << mwt::PeakMemory() / 1024 << " KB\n";
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    // A set too large for the machine's memory is refused with a message,
+    // not ended by the system.
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc &) {
+        return Fail("not enough memory; no database written");
+    }
 }

@@ -3,6 +3,8 @@
 // boxes, measured with the font metrics.
 #include "tools/mwdlib/checks.h"
 
+#include "database/db_format.h"
+
 #include <algorithm>
 #include <cctype>
 #include <vector>
@@ -52,6 +54,10 @@ void CheckQuestionDisplay(const Question &q, const Metrics &m, Diagnostics &diag
         answers.push_back(&w);
     answers.push_back(&q.answer);
     size_t k = answers.size();
+    // More answers than a question holds are an error of their own; there
+    // is no layout to measure them against.
+    if (k > static_cast<size_t>(mwd::kMaxAnswers))
+        return;
 
     // Intermediate: (k + 1) / 2 columns of two answers, each beside its button.
     int columns = static_cast<int>((k + 1) / 2);

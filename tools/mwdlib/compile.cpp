@@ -25,6 +25,25 @@ const char *const kFixedResources[24] = {
 
 namespace {
 
+// The Info boxes the game can open, with the texts a set that gives none of
+// its own gets: the paragraph first, then the lines, which are left blank.
+struct InfoBox {
+    const char *key;
+    std::vector<std::string> names;
+    std::vector<std::string> texts;
+};
+
+const InfoBox kInfoBoxes[] = {
+    {"database.shareware",
+     {"SW01", "SW02", "SW03", "SW04", "SW05", "SW06", "SW07", "SW08", "SW09", "SW10", "SW11"},
+     {"This question set plays in Mindwick. Pass it on to anyone who likes a good question."}},
+    {"database.bbs", {"AB21", "AB22", "AB23", "AB24", "AB25"}, {"This question set names no bulletin board."}},
+    {"database.attention",
+     {"AB11", "AB12"},
+     {"You can write question sets of your own about anything you know well.",
+      "Write the questions in a text file and compile them with mwdc, the Mindwick database compiler."}},
+};
+
 bool IsRuleName(const std::string &n)
 {
     return n.size() == 4 && n[0] == 'H' && n[1] == 'Q' && isdigit(static_cast<unsigned char>(n[2])) &&
@@ -49,25 +68,6 @@ void CheckLength(const Text &t, size_t max, const std::string &what, const std::
     if (t.value.size() > max)
         diag.error(t.at, what + " is " + std::to_string(t.value.size()) + " characters long; at most " +
                              std::to_string(max) + " " + why);
-}
-
-// What a set without an Info box of its own shows in it: the game reads every
-// line of the shareware, bulletin-board and "Attention!" boxes and ends when
-// one is missing, so every set carries them. Null for the other names.
-const char *InfoBoxStandIn(const std::string &name)
-{
-    static const std::pair<const char *, const char *> kStandIns[] = {
-        {"SW01", "This question set plays in Mindwick. Pass it on to anyone who likes a good question."},
-        {"AB21", "This question set names no bulletin board."},
-        {"AB11", "You can write question sets of your own about anything you know well."},
-        {"AB12", "Write the questions in a text file and compile them with mwdc, the Mindwick database compiler."},
-    };
-    for (const auto &[box, text] : kStandIns)
-        if (name == box)
-            return text;
-    // The other lines of the boxes are left blank.
-    const bool line = (name.rfind("SW", 0) == 0 || name.rfind("AB", 0) == 0) && IsFixedName(name);
-    return line ? "" : nullptr;
 }
 
 // The humour rules: checks and resource names.
@@ -305,14 +305,22 @@ bool BuildImage(const QuestionSet &set, const CompileOptions &opt, Image &image,
     }
     if (byName.count("TITL"))
         CheckLength(byName["TITL"]->text, kMaxTitleAddition, "the title", "fit the About box's title", diag);
-    if (opt.infoBoxes) {
-        const std::pair<const char *, const char *> boxes[] = {
-            {"SW01", "database.shareware"}, {"AB21", "database.bbs"}, {"AB11", "database.attention"}};
-        for (const auto &[name, key] : boxes)
-            if (!byName.count(name))
-                diag.error({}, std::string(key) + " is missing: the game's Info boxes show it (compile with "
-                                                  "--no-info-boxes for a set without them)");
+    // The game shows the shareware box at start and the other Info boxes on
+    // request, and cannot go on without their texts: a set that gives none
+    // gets short ones of its own.
+    std::vector<Resource> defaults;
+    std::string missing;
+    for (const InfoBox &box : kInfoBoxes) {
+        if (byName.count(box.names[0]))
+            continue;
+        missing += std::string(missing.empty() ? "" : ", ") + box.key;
+        for (size_t i = 0; i < box.names.size(); i++)
+            defaults.push_back({box.names[i], Text{i < box.texts.size() ? box.texts[i] : "", {}}, box.key});
     }
+    for (const Resource &r : defaults)
+        byName[r.name] = &r;
+    if (!missing.empty())
+        diag.warn({}, "the set gives no " + missing + ": the game's Info boxes show short texts of mwdc's instead");
     CheckBoxesDisplay(byName, m, diag);
     for (const char *name : kFixedResources) {
         auto it = byName.find(name);
@@ -320,8 +328,6 @@ bool BuildImage(const QuestionSet &set, const CompileOptions &opt, Image &image,
             image.resources.push_back({name, it->second->text.value});
         else if (std::string(name) == "ISSS")
             image.resources.push_back({"ISSS", "0"});
-        else if (const char *standIn = InfoBoxStandIn(name))
-            image.resources.push_back({name, standIn});
     }
 
     // Subjects, merged by name, and their questions numbered in order.
@@ -340,14 +346,13 @@ bool BuildImage(const QuestionSet &set, const CompileOptions &opt, Image &image,
         diag.error(subjects[mwd::kMaxSubjects].name.at,
                    "too many subjects: a database holds at most " + std::to_string(mwd::kMaxSubjects));
     size_t total = 0;
+    std::vector<std::pair<uint16_t, const Question *>> alsoListed;  // question number, its question
     for (size_t si = 0; si < subjects.size(); si++) {
         const Subject &s = subjects[si];
         if (s.name.value.empty() || s.name.value.front() == ' ' || s.name.value.back() == ' ')
             diag.error(s.name.at, "a subject name must not be empty or start or end with a space");
         CheckLength(s.name, kMaxSubjectName, "the subject name", "fit the game's question window header", diag);
         CheckSubjectDisplay(s.name, subjects.size(), m, diag);
-        if (s.questions.empty())
-            diag.error(s.name.at, "the subject '" + s.name.value + "' has no questions");
         if (s.questions.size() > 32767)
             diag.error(s.questions[32767].at, "too many questions in one subject: at most 32767");
         ImageList list{s.name.value, {}};
@@ -380,10 +385,45 @@ bool BuildImage(const QuestionSet &set, const CompileOptions &opt, Image &image,
                 if (slot < 15)
                     iq.slots[slot++] = w.value;
             iq.slots[slot] = q.answer.value;
+            if (!q.alsoIn.empty())
+                alsoListed.push_back({static_cast<uint16_t>(image.questions.size()), &q});
             list.questions.push_back(static_cast<uint16_t>(image.questions.size()));
             image.questions.push_back(std::move(iq));
         }
         image.subjects.push_back(std::move(list));
+    }
+
+    // Questions listed under further subjects: each subject's list in the
+    // order of the question numbers, as the dumper writes them back. The
+    // game gives such a question the last subject that lists it.
+    std::set<size_t> extended;
+    for (const auto &[number, q] : alsoListed) {
+        std::set<size_t> named;
+        for (const Text &name : q->alsoIn) {
+            auto it = std::find_if(image.subjects.begin(), image.subjects.end(),
+                                   [&](const ImageList &l) { return l.name == name.value; });
+            if (it == image.subjects.end()) {
+                diag.error(name.at, "also-in names the subject '" + name.value + "', which the set does not have");
+                continue;
+            }
+            size_t s = static_cast<size_t>(it - image.subjects.begin());
+            bool home = std::find(it->questions.begin(), it->questions.end(), number) != it->questions.end();
+            if (home || !named.insert(s).second) {
+                diag.warn(name.at, "also-in names the subject '" + name.value + "', which lists the question already");
+                continue;
+            }
+            it->questions.push_back(number);
+            extended.insert(s);
+        }
+    }
+    for (size_t s = 0; s < image.subjects.size(); s++)
+        if (image.subjects[s].questions.empty())
+            diag.error(subjects[s].name.at, "the subject '" + subjects[s].name.value + "' has no questions");
+    for (size_t s : extended) {
+        std::vector<uint16_t> &l = image.subjects[s].questions;
+        std::sort(l.begin(), l.end());
+        if (l.size() > 32767)
+            diag.error(subjects[s].name.at, "too many questions in one subject: at most 32767");
     }
 
     // Humour rules and their comments.

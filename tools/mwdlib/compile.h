@@ -19,7 +19,6 @@ constexpr size_t kMaxShortText = 127;  // typed answers, hints, references, comm
 constexpr size_t kMaxTitleAddition = 127 - 15;  // the About title is "Mindwick v1.0.8" and this
 
 struct CompileOptions {
-    bool infoBoxes = true;            // the information boxes' resources are required
     const Metrics *metrics = nullptr;  // null: estimated widths
     // Browse words chosen by the compiler: at most this many, taking at most
     // this much of the dictionary (the rest is for the texts).

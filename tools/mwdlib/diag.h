@@ -8,11 +8,13 @@
 
 namespace mwt {
 
-// A place in a source file; line counts from 1, 0 when unknown.
+// A place in a source file; line (and column, where a file has long lines)
+// counts from 1, 0 when unknown.
 struct Place {
     std::string file;
     int line = 0;
-    std::string str() const;  // "file:line", "file" or ""
+    int column = 0;
+    std::string str() const;  // "file:line:column", "file:line", "file" or ""
 };
 
 struct Message {
@@ -21,6 +23,8 @@ struct Message {
     std::string text;
 };
 
+constexpr int kMaxWarningsOfAKind = 20;
+
 class Diagnostics {
 public:
     void error(const Place &at, const std::string &text);
@@ -28,7 +32,10 @@ public:
     int errors() const { return errors_; }
     int warnings() const { return warnings_; }
     const std::vector<Message> &messages() const { return list_; }
-    // Each message on its own line: "file:line: error: text".
+    // Each message on its own line: "file:line: error: text". Of each kind
+    // of warning (the same text but for quoted parts and numbers) the first
+    // kMaxWarningsOfAKind are printed, then one line with the count of the
+    // rest.
     void print(std::ostream &out, bool withWarnings = true) const;
     // True if some message's text contains `part` (tests).
     bool has(const std::string &part) const;

@@ -2,6 +2,7 @@
 // quoting YAML needs, so that compiling it again gives the same database.
 #include "tools/mwdlib/emit_yaml.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <map>
@@ -161,19 +162,46 @@ std::string ImageToYaml(const Image &image, const std::string &from, std::string
         w.Line(0, "");
     }
 
-    // Subjects: each question under the subject the game gives it, the last
-    // one that lists it (the first subject when none does).
-    std::vector<int> subjectOf(image.questions.size(), 0);
+    // Subjects. A question listed by several subjects is written under one
+    // of them, with the others in `also-in`. Compiling numbers the questions
+    // in the order written, subject after subject, so each question goes
+    // under the first subject listing it that does not come before the
+    // previous question's: then the numbers come back as they are.
+    std::vector<std::vector<size_t>> listing(image.questions.size());
     for (size_t s = 0; s < image.subjects.size(); s++)
         for (uint16_t q : image.subjects[s].questions)
-            if (q < subjectOf.size())
-                subjectOf[q] = static_cast<int>(s);
+            if (q < listing.size() && std::find(listing[q].begin(), listing[q].end(), s) == listing[q].end())
+                listing[q].push_back(s);
+    std::vector<size_t> home(image.questions.size(), 0);
+    size_t current = 0;
+    bool renumbered = false;
+    for (size_t q = 0; q < image.questions.size(); q++) {
+        std::vector<size_t> &l = listing[q];
+        std::sort(l.begin(), l.end());
+        auto next = std::lower_bound(l.begin(), l.end(), current);
+        if (l.empty() && !image.subjects.empty()) {
+            // Listed by no subject: the game shows it under the first one.
+            home[q] = current;
+            note("question #" + std::to_string(q) + " is listed by no subject; it is written under '" +
+                 image.subjects[current].name + "'");
+        } else if (next != l.end()) {
+            current = home[q] = *next;
+        } else {
+            home[q] = l.back();
+            renumbered = true;
+        }
+    }
+    if (renumbered)
+        note("the subjects list their questions out of order: compiling this set numbers them anew");
     w.Line(0, "subjects:");
     for (size_t s = 0; s < image.subjects.size(); s++) {
         w.Line(2, "- name: " + YamlScalar(image.subjects[s].name));
-        w.Line(4, "questions:");
+        // A subject whose questions are all written under others lists them
+        // through their `also-in`.
+        bool own = std::find(home.begin(), home.end(), s) != home.end();
+        w.Line(4, own ? "questions:" : "questions: []");
         for (size_t q = 0; q < image.questions.size(); q++) {
-            if (subjectOf[q] != static_cast<int>(s))
+            if (home[q] != s)
                 continue;
             const ImageQuestion &iq = image.questions[q];
             std::vector<std::string> answers;
@@ -198,6 +226,12 @@ std::string ImageToYaml(const Image &image, const std::string &from, std::string
             for (size_t k = 3; k < 8; k++)
                 if (iq.slots[k])
                     w.Pair(8, "slot" + std::to_string(k), *iq.slots[k]);
+            std::string also;
+            for (size_t other : listing[q])
+                if (other != s)
+                    also += (also.empty() ? "" : ", ") + YamlScalar(image.subjects[other].name, true);
+            if (!also.empty())
+                w.Line(8, "also-in: [" + also + "]");
         }
     }
 

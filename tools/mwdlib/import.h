@@ -9,7 +9,11 @@
 
 namespace mwt {
 
-enum class Format { Yaml, OpenTdb, Gift, Aiken, BsdQuiz };
+enum class Format { Yaml, OpenTdb, Gift, Aiken, BsdQuiz, Csv, Tsv };
+
+// How Open Trivia DB texts are encoded: Auto takes HTML entities, or base64
+// when the type reads so, and refuses a set whose texts are all URL-encoded.
+enum class TextEncoding { Auto, Html, Base64, Url3986, UrlLegacy };
 
 struct ImportOptions {
     // Subject of the questions of a file that names no category; empty: the
@@ -20,6 +24,7 @@ struct ImportOptions {
     int bsdQuestionColumn = 1;
     int bsdAnswerColumn = 2;
     std::string bsdIndex;
+    TextEncoding opentdbEncoding = TextEncoding::Auto;
 };
 
 // The format a file's name suggests: .yaml/.yml, .json, .gift, .aiken;
@@ -37,6 +42,10 @@ bool ImportGift(const std::string &source, const std::string &file, const Import
                 Diagnostics &diag);
 bool ImportAiken(const std::string &source, const std::string &file, const ImportOptions &options, QuestionSet &out,
                  Diagnostics &diag);
+// A spreadsheet saved as CSV (`separator` ',', or ';' when the header row
+// uses it) or TSV ('\t').
+bool ImportTable(const std::string &source, const std::string &file, char separator, const ImportOptions &options,
+                 QuestionSet &out, Diagnostics &diag);
 // `index` is the text of the quiz index file, empty when there is none.
 bool ImportBsdQuiz(const std::string &source, const std::string &file, const std::string &index,
                    const ImportOptions &options, QuestionSet &out, Diagnostics &diag);
@@ -45,6 +54,13 @@ bool ImportBsdQuiz(const std::string &source, const std::string &file, const std
 // numeric ones (&#039; &#x27;). Unknown names are left as written and
 // reported through `unknown` (the first one).
 std::string DecodeHtmlEntities(const std::string &text, std::string *unknown = nullptr);
+
+// Warns when an imported text holds a '~': the game shows it as a line
+// break in questions and answers, where a tilde cannot be shown.
+void WarnLiteralTilde(const std::string &text, const Place &at, Diagnostics &diag);
+
+// An imported question or answer: folded to ASCII, with a warning for '~'.
+Text ShownText(const std::string &utf8, const Place &at, Diagnostics &diag);
 
 // Adds a question to the subject named `subject` of `set`, creating it.
 void AddQuestion(QuestionSet &set, const Text &subject, Question q);

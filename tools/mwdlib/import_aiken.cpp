@@ -7,6 +7,7 @@
 #include <map>
 
 #include "tools/mwdlib/import.h"
+#include "tools/mwdlib/lines.h"
 #include "tools/mwdlib/text.h"
 
 namespace mwt {
@@ -60,29 +61,22 @@ bool ImportAiken(const std::string &source, const std::string &file, const Impor
         choices.clear();
     };
 
-    int line = 0;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string l = Trim(text.substr(start, end - start));
-        start = end + 1;
-        line++;
+    ForEachLine(text, [&](std::string_view raw, int line) {
+        std::string l = Trim(std::string(raw));
         if (l.empty())
-            continue;
+            return;
         Place at{file, line};
         char letter;
         std::string rest;
         if (state != Waiting && IsAnswer(l, rest)) {
             if (choices.empty()) {
                 abandon("has an ANSWER line but no choices");
-                continue;
+                return;
             }
             char want = rest.empty() ? 0 : static_cast<char>(toupper(static_cast<unsigned char>(rest[0])));
             Question q;
             q.at = qAt;
-            q.question = Text{FoldToAscii(question, qAt, diag), qAt};
+            q.question = ShownText(question, qAt, diag);
             bool found = false;
             for (auto &[c, t] : choices) {
                 if (c == want && !found) {
@@ -101,32 +95,32 @@ bool ImportAiken(const std::string &source, const std::string &file, const Impor
             }
             state = Waiting;
             choices.clear();
-            continue;
+            return;
         }
         if (state == InText && IsChoice(l, letter, rest) && letter == 'A') {
-            choices.push_back({letter, Text{FoldToAscii(rest, at, diag), at}});
+            choices.push_back({letter, ShownText(rest, at, diag)});
             state = InChoices;
-            continue;
+            return;
         }
         if (state == InChoices) {
             if (IsChoice(l, letter, rest)) {
                 for (auto &c : choices)
                     if (c.first == letter)
                         diag.error(at, std::string("the choice ") + letter + " is given twice");
-                choices.push_back({letter, Text{FoldToAscii(rest, at, diag), at}});
-                continue;
+                choices.push_back({letter, ShownText(rest, at, diag)});
+                return;
             }
             abandon("has no ANSWER line");
         }
         if (state == InText) {
             question += " " + l;
-            continue;
+            return;
         }
         // Any line starts a question, even one that looks like a choice.
         question = l;
         qAt = at;
         state = InText;
-    }
+    });
     if (state != Waiting)
         abandon("at the end of the file is unfinished");
     return diag.errors() == before;

@@ -9,47 +9,52 @@
 #include <set>
 
 #include "tools/mwdlib/import.h"
+#include "tools/mwdlib/lines.h"
 #include "tools/mwdlib/text.h"
 
 namespace mwt {
 
 namespace {
 
-// The first spelling of a column, from `i` up to a closing `stop` (or the
-// end): the first alternative of every group.
-std::string FirstSpelling(const std::string &s, size_t &i, char stop)
+// The first spelling of a column: the first alternative of every group.
+// Groups nest without limit ("{{{...}}}" on a line of any length), so they
+// are followed with a stack of their own rather than by recursion.
+std::string FirstSpelling(const std::string &s)
 {
-    std::string out;
-    bool skipping = false;  // past the first alternative of this group
-    while (i < s.size()) {
+    struct Group {
+        char stop;      // the character that closes it; 0 for the whole column
+        bool skipping;  // past its first alternative
+        std::string out;
+    };
+    std::vector<Group> open{{0, false, {}}};
+    for (size_t i = 0; i < s.size(); i++) {
         char c = s[i];
+        Group &g = open.back();
         if (c == '\\' && i + 1 < s.size()) {
-            if (!skipping)
-                out += s[i + 1];
-            i += 2;
-            continue;
-        }
-        if (c == stop) {
+            if (!g.skipping)
+                g.out += s[i + 1];
             i++;
-            return out;
+        } else if (c == g.stop && open.size() > 1) {
+            Group inner = std::move(g);
+            open.pop_back();
+            if (!open.back().skipping)
+                open.back().out += inner.out;
+        } else if (c == '{' || c == '[') {
+            open.push_back({c == '{' ? '}' : ']', false, {}});
+        } else if (c == '|') {
+            g.skipping = true;
+        } else if (!g.skipping) {
+            g.out += c;
         }
-        if (c == '{' || c == '[') {
-            i++;
-            std::string inner = FirstSpelling(s, i, c == '{' ? '}' : ']');
-            if (!skipping)
-                out += inner;
-            continue;
-        }
-        if (c == '|') {
-            skipping = true;
-            i++;
-            continue;
-        }
-        if (!skipping)
-            out += c;
-        i++;
     }
-    return out;
+    // Groups left open at the end count as closed there.
+    while (open.size() > 1) {
+        Group inner = std::move(open.back());
+        open.pop_back();
+        if (!open.back().skipping)
+            open.back().out += inner.out;
+    }
+    return open.back().out;
 }
 
 // Accents are typed over their letter with a backspace ("^\bo" for an o
@@ -84,8 +89,7 @@ std::string Overstrike(const std::string &s)
 
 std::string Expand(const std::string &column)
 {
-    size_t i = 0;
-    return CollapseSpaces(Overstrike(FirstSpelling(column, i, 0)));
+    return CollapseSpaces(Overstrike(FirstSpelling(column)));
 }
 
 // Columns split at ':' that is not escaped and not inside braces or brackets.
@@ -133,63 +137,61 @@ bool ImportBsdQuiz(const std::string &source, const std::string &file, const std
     // The index names the columns of each category file: "path:name:name...".
     std::string base = file.substr(file.find_last_of('/') == std::string::npos ? 0 : file.find_last_of('/') + 1);
     std::string qName, aName;
-    size_t start = 0;
-    while (start < index.size()) {
-        size_t end = index.find('\n', start);
-        if (end == std::string::npos)
-            end = index.size();
-        std::vector<std::string> cols = Columns(index.substr(start, end - start));
-        start = end + 1;
+    ForEachLine(index, [&](std::string_view indexLine, int) {
+        std::vector<std::string> cols = Columns(std::string(indexLine));
         std::string path = cols[0];
         std::string name = path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
         if (name == base && cols.size() > std::max(qc, ac) + 1) {
             qName = Expand(cols[qc + 1]);
             aName = Expand(cols[ac + 1]);
         }
-    }
+    });
 
     struct Entry {
         Text question, answer;
     };
     std::vector<Entry> entries;
-    int line = 0, skipped = 0, firstSkipped = 0;
-    start = 0;
+    int skipped = 0, firstSkipped = 0;
+    size_t mostColumns = 0;
     std::string joined;
     int joinedLine = 0;
-    while (start <= text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string l = text.substr(start, end - start);
-        start = end + 1;
-        line++;
-        if (!l.empty() && l.back() == '\r')
-            l.pop_back();
+    auto take = [&](const std::string &entry, int line) {
+        if (Trim(entry).empty())
+            return;
+        std::vector<std::string> cols = Columns(entry);
+        mostColumns = std::max(mostColumns, cols.size());
+        Place at{file, line};
+        std::string q = cols.size() > qc ? Expand(cols[qc]) : std::string();
+        std::string a = cols.size() > ac ? Expand(cols[ac]) : std::string();
+        if (q.empty() || a.empty()) {
+            if (skipped++ == 0)
+                firstSkipped = line;
+            return;
+        }
+        entries.push_back({ShownText(q, at, diag), ShownText(a, at, diag)});
+    };
+    ForEachLine(text, [&](std::string_view l, int line) {
         if (joined.empty())
             joinedLine = line;
         // A backslash at the end (not itself escaped) continues the line.
         size_t slashes = 0;
         while (slashes < l.size() && l[l.size() - 1 - slashes] == '\\')
             slashes++;
-        if (slashes % 2 == 1 && start <= text.size()) {
+        if (slashes % 2 == 1) {
             joined += l.substr(0, l.size() - 1);
-            continue;
+            return;
         }
         joined += l;
-        std::string entry = joined;
+        take(joined, joinedLine);
         joined.clear();
-        if (Trim(entry).empty())
-            continue;
-        std::vector<std::string> cols = Columns(entry);
-        Place at{file, joinedLine};
-        std::string q = cols.size() > qc ? Expand(cols[qc]) : std::string();
-        std::string a = cols.size() > ac ? Expand(cols[ac]) : std::string();
-        if (q.empty() || a.empty()) {
-            if (skipped++ == 0)
-                firstSkipped = joinedLine;
-            continue;
-        }
-        entries.push_back({Text{FoldToAscii(q, at, diag), at}, Text{FoldToAscii(a, at, diag), at}});
+    });
+    take(joined, joinedLine);  // a continued last line
+    if (mostColumns > 0 && std::max(qc, ac) >= mostColumns) {
+        diag.error({file, 0}, "--bsd-columns " + std::to_string(qc + 1) + "," + std::to_string(ac + 1) +
+                                  " names column " + std::to_string(std::max(qc, ac) + 1) +
+                                  ", but the file's lines have at most " + std::to_string(mostColumns) +
+                                  " column(s)");
+        return false;
     }
     if (skipped)
         diag.warn({file, firstSkipped}, std::to_string(skipped) + " line(s) have no text in the asked or answered "

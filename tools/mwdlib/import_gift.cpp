@@ -3,11 +3,14 @@
 // comments, format tags and feedback are dropped; what has no place in a
 // Mindwick question (essays, matching, partial credit, tolerances...) is
 // reported and skipped.
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
 
+#include "database/db_format.h"
 #include "tools/mwdlib/import.h"
+#include "tools/mwdlib/lines.h"
 #include "tools/mwdlib/text.h"
 
 namespace mwt {
@@ -17,14 +20,21 @@ namespace {
 struct Block {
     std::string text;        // the lines joined with '\n'
     std::vector<int> lines;  // source line of each joined line
+    // The source line of position `pos`, found in the table of where each
+    // joined line starts (made once), so that a question with many answers
+    // costs no rescan of the block per answer.
     int LineAt(size_t pos) const
     {
-        int k = 0;
-        for (size_t i = 0; i < pos && i < text.size(); i++)
-            if (text[i] == '\n')
-                k++;
-        return lines[static_cast<size_t>(k)];
+        if (starts.empty()) {
+            starts.push_back(0);
+            for (size_t i = 0; i < text.size(); i++)
+                if (text[i] == '\n')
+                    starts.push_back(i + 1);
+        }
+        size_t k = static_cast<size_t>(std::upper_bound(starts.begin(), starts.end(), pos) - starts.begin()) - 1;
+        return lines[std::min(k, lines.size() - 1)];
     }
+    mutable std::vector<size_t> starts;
 };
 
 // Position of `what` in `s` from `from`, skipping backslash escapes.
@@ -41,20 +51,54 @@ size_t FindUnescaped(const std::string &s, const std::string &what, size_t from)
     return std::string::npos;
 }
 
-std::string StripTags(const std::string &s)
+// Tags that start a new block of text in a browser (a line, a paragraph, a
+// list item); every other tag sits inside the text and leaves no gap.
+bool BlockTag(const std::string &tag)
+{
+    size_t a = tag.find_first_not_of("</");
+    size_t b = a == std::string::npos ? a : tag.find_first_of(" \t\n/>", a);
+    std::string name = a == std::string::npos ? std::string() : tag.substr(a, b - a);
+    for (char &c : name)
+        c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    static const char *const blocks[] = {"br", "p", "div", "li", "ul", "ol", "tr", "td", "th", "table",
+                                         "h1", "h2", "h3", "h4", "h5", "h6", "blockquote", "hr", "pre", "dt", "dd"};
+    return std::find(std::begin(blocks), std::end(blocks), name) != std::end(blocks);
+}
+
+// An HTML text as a reader sees it: inline tags ("<i>", "<sub>") vanish
+// without a gap, block tags ("<p>", "<br>", "<li>") end a line, which in a
+// paragraph of the game is '~' and elsewhere a space; runs of line ends
+// become one and none starts or ends the text; then the character
+// references are decoded, once.
+std::string HtmlToText(const std::string &s, bool paragraph)
 {
     std::string out;
-    bool tag = false;
-    for (char c : s) {
-        if (c == '<')
-            tag = true;
-        else if (c == '>' && tag) {
-            tag = false;
-            out += ' ';
-        } else if (!tag)
-            out += c;
+    bool pendingBreak = false;
+    size_t i = 0;
+    while (i < s.size()) {
+        if (s[i] == '<') {
+            size_t close = s.find('>', i + 1);
+            if (close == std::string::npos)
+                break;  // an unfinished tag runs to the end
+            if (BlockTag(s.substr(i, close - i + 1)))
+                pendingBreak = true;
+            i = close + 1;
+            continue;
+        }
+        char c = s[i++];
+        bool space = c == ' ' || c == '\t' || c == '\n' || c == '\r';
+        if (pendingBreak && !space) {
+            while (!out.empty() && out.back() == ' ')
+                out.pop_back();
+            if (!out.empty())
+                out += paragraph ? "~" : " ";
+            pendingBreak = false;
+        }
+        if (space && (out.empty() || out.back() == '~' || out.back() == ' '))
+            continue;
+        out += space ? ' ' : c;
     }
-    return out;
+    return DecodeHtmlEntities(out);
 }
 
 class GiftReader {
@@ -67,17 +111,8 @@ public:
     void Read(const std::string &text)
     {
         Block b;
-        int line = 0;
-        size_t start = 0;
-        while (start <= text.size()) {
-            size_t end = text.find('\n', start);
-            if (end == std::string::npos)
-                end = text.size();
-            std::string l = text.substr(start, end - start);
-            if (!l.empty() && l.back() == '\r')
-                l.pop_back();
-            line++;
-            std::string t = Trim(l);
+        ForEachLine(text, [&](std::string_view l, int line) {
+            std::string t = Trim(std::string(l));
             if (t.rfind("//", 0) == 0) {
                 // A comment line.
             } else if (t.empty()) {
@@ -88,8 +123,7 @@ public:
                 b.text += l;
                 b.lines.push_back(line);
             }
-            start = end + 1;
-        }
+        });
         Finish(b);
     }
 
@@ -140,6 +174,8 @@ private:
         }
     }
 
+    // A question or answer text: GIFT escapes undone, HTML read as a reader
+    // sees it, folded to ASCII.
     Text Clean(const std::string &raw, const Place &at, bool html)
     {
         std::string s;
@@ -159,8 +195,9 @@ private:
             }
             s += raw[i];
         }
+        WarnLiteralTilde(s, at, diag_);
         if (html)
-            s = DecodeHtmlEntities(StripTags(s));
+            s = HtmlToText(s, true);
         return Text{FoldToAscii(CollapseSpaces(s), at, diag_), at};
     }
 
@@ -291,6 +328,21 @@ private:
             }
             items.back().text += body[i];
         }
+        if (items.empty()) {
+            Skip(at, "no answers");
+            return;
+        }
+        // More choices than a question holds are refused before any of them
+        // is read further.
+        size_t rightMarks = 0;
+        for (const Item &it : items)
+            rightMarks += it.mark == '=';
+        if (rightMarks < items.size() && items.size() > static_cast<size_t>(mwd::kMaxAnswers)) {
+            diag_.error(bodyAt, "the question has " + std::to_string(items.size()) +
+                                    " answers; a question holds at most " + std::to_string(mwd::kMaxAnswers) +
+                                    " (1 right, " + std::to_string(mwd::kMaxAnswers - 1) + " wrong)");
+            return;
+        }
         std::vector<Text> right, wrong;
         bool partial = false;
         bool onlyRight = true;
@@ -322,10 +374,6 @@ private:
                 partial = true;
             else
                 wrong.push_back(text);
-        }
-        if (items.empty()) {
-            Skip(at, "no answers");
-            return;
         }
         if (onlyRight) {
             // A short-answer question: the first accepted answer is the one shown.

@@ -1,8 +1,14 @@
-// A strict JSON reader that keeps the line of every value, so that the
-// Open Trivia DB importer can name the line of a problem.
+// JSON read with nlohmann-json's event parser into values that remember
+// where they were written. The parser reads through an iterator that counts
+// the bytes it has taken, so every event knows its place in the text.
 #include "tools/mwdlib/json.h"
 
-#include "tools/mwdlib/text.h"
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstddef>
+#include <iterator>
+#include <string_view>
 
 namespace mwt {
 
@@ -16,261 +22,182 @@ const JsonValue *JsonValue::Get(const std::string &key) const
 
 namespace {
 
-class Parser {
-public:
-    explicit Parser(const std::string &t) : t_(t) {}
+// A character iterator that leaves the position of the next unread byte
+// where the reader can see it.
+struct CountingIterator {
+    using iterator_category = std::input_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char *;
+    using reference = const char &;
 
-    bool Document(JsonValue &out)
+    const char *at;
+    const char **seen;
+
+    reference operator*() const { return *at; }
+    CountingIterator &operator++()
     {
-        Space();
-        if (!Value(out, 0))
-            return false;
-        Space();
-        if (i_ != t_.size())
-            return Fail("text after the end of the JSON value");
+        *seen = ++at;
+        return *this;
+    }
+    CountingIterator operator++(int)
+    {
+        CountingIterator old = *this;
+        ++*this;
+        return old;
+    }
+    bool operator==(const CountingIterator &o) const { return at == o.at; }
+    bool operator!=(const CountingIterator &o) const { return at != o.at; }
+};
+
+class Builder : public nlohmann::json_sax<nlohmann::json> {
+public:
+    explicit Builder(const std::string &text) : text_(text), read_(text.data())
+    {
+        lineStarts_.push_back(0);
+        for (size_t i = 0; i < text.size(); i++)
+            if (text[i] == '\n')
+                lineStarts_.push_back(i + 1);
+    }
+
+    const char **ReadPosition() { return &read_; }
+    JsonValue root;
+    std::string error;
+    int errorLine = 0, errorColumn = 0;
+
+    bool null() override { return Add(JsonValue::Type::Null, {}); }
+    bool boolean(bool b) override
+    {
+        JsonValue *v = Add(JsonValue::Type::Bool, {});
+        if (v)
+            v->boolean = b;
+        return v != nullptr;
+    }
+    bool number_integer(number_integer_t n) override { return Add(JsonValue::Type::Number, std::to_string(n)); }
+    bool number_unsigned(number_unsigned_t n) override { return Add(JsonValue::Type::Number, std::to_string(n)); }
+    bool number_float(number_float_t, const string_t &raw) override { return Add(JsonValue::Type::Number, raw); }
+    bool string(string_t &s) override { return Add(JsonValue::Type::String, std::move(s)); }
+    bool binary(binary_t &) override { return Fail("binary data is not JSON text"); }
+
+    bool start_object(std::size_t) override { return Open(JsonValue::Type::Object); }
+    bool start_array(std::size_t) override { return Open(JsonValue::Type::Array); }
+    bool end_object() override { return Close(); }
+    bool end_array() override { return Close(); }
+
+    bool key(string_t &k) override
+    {
+        size_t start = TokenStart();
+        JsonValue &object = *open_.back();
+        if (std::find(object.keys.begin(), object.keys.end(), k) != object.keys.end()) {
+            SetPlace(start);
+            return Fail("the key \"" + k + "\" is given twice in one object");
+        }
+        pendingKey_ = std::move(k);
         return true;
     }
 
-    std::string error;
-    int line = 1;
+    bool parse_error(std::size_t position, const std::string &, const nlohmann::detail::exception &ex) override
+    {
+        // The library's message names its own place first: keep the reason.
+        std::string what = ex.what();
+        size_t colon = what.find(": ", what.find("column"));
+        SetPlace(position > 0 ? position - 1 : 0);
+        return Fail(colon == std::string::npos ? what : what.substr(colon + 2));
+    }
 
 private:
     bool Fail(const std::string &e)
     {
-        if (error.empty())
+        if (error.empty()) {
             error = e;
+            if (errorLine == 0)
+                SetPlace(static_cast<size_t>(read_ - text_.data()));
+        }
         return false;
     }
 
-    void Space()
+    void SetPlace(size_t offset)
     {
-        while (i_ < t_.size() && (t_[i_] == ' ' || t_[i_] == '\t' || t_[i_] == '\n' || t_[i_] == '\r')) {
-            if (t_[i_] == '\n')
-                line++;
-            i_++;
-        }
+        offset = std::min(offset, text_.size());
+        size_t k = static_cast<size_t>(std::upper_bound(lineStarts_.begin(), lineStarts_.end(), offset) -
+                                       lineStarts_.begin()) - 1;
+        errorLine = static_cast<int>(k) + 1;
+        errorColumn = static_cast<int>(offset - lineStarts_[k]) + 1;
     }
 
-    bool Literal(const char *word)
+    // Where the token just read begins: past the separators and spaces that
+    // follow the previous one.
+    size_t TokenStart()
     {
-        std::string w = word;
-        if (t_.compare(i_, w.size(), w) != 0)
-            return Fail("unexpected character");
-        i_ += w.size();
+        size_t at = last_;
+        while (at < text_.size() && std::string_view(" \t\r\n,:").find(text_[at]) != std::string_view::npos)
+            at++;
+        last_ = static_cast<size_t>(read_ - text_.data());
+        return at;
+    }
+
+    JsonValue *Add(JsonValue::Type type, std::string text)
+    {
+        size_t start = TokenStart();
+        JsonValue v;
+        v.type = type;
+        v.text = std::move(text);
+        size_t k = static_cast<size_t>(std::upper_bound(lineStarts_.begin(), lineStarts_.end(), start) -
+                                       lineStarts_.begin()) - 1;
+        v.line = static_cast<int>(k) + 1;
+        v.column = static_cast<int>(start - lineStarts_[k]) + 1;
+        if (open_.empty()) {
+            root = std::move(v);
+            return &root;
+        }
+        JsonValue &parent = *open_.back();
+        if (parent.type == JsonValue::Type::Object)
+            parent.keys.push_back(std::move(pendingKey_));
+        parent.items.push_back(std::move(v));
+        return &parent.items.back();
+    }
+
+    bool Open(JsonValue::Type type)
+    {
+        if (static_cast<int>(open_.size()) >= kMaxJsonDepth) {
+            SetPlace(TokenStart());
+            return Fail("values nested more than " + std::to_string(kMaxJsonDepth) + " deep");
+        }
+        open_.push_back(Add(type, {}));
         return true;
     }
 
-    bool Hex4(uint32_t &v)
+    bool Close()
     {
-        if (i_ + 4 > t_.size())
-            return Fail("a \\u escape needs four hexadecimal digits");
-        v = 0;
-        for (int k = 0; k < 4; k++) {
-            char c = t_[i_++];
-            v <<= 4;
-            if (c >= '0' && c <= '9')
-                v |= static_cast<uint32_t>(c - '0');
-            else if (c >= 'a' && c <= 'f')
-                v |= static_cast<uint32_t>(c - 'a' + 10);
-            else if (c >= 'A' && c <= 'F')
-                v |= static_cast<uint32_t>(c - 'A' + 10);
-            else
-                return Fail("a \\u escape needs four hexadecimal digits");
-        }
+        TokenStart();
+        open_.pop_back();
         return true;
     }
 
-    bool String(std::string &out)
-    {
-        i_++;  // the opening quote
-        out.clear();
-        while (i_ < t_.size()) {
-            unsigned char c = static_cast<unsigned char>(t_[i_]);
-            if (c == '"') {
-                i_++;
-                return true;
-            }
-            if (c < 0x20)
-                return Fail("a control character inside a string");
-            if (c != '\\') {
-                out += static_cast<char>(c);
-                i_++;
-                continue;
-            }
-            if (++i_ >= t_.size())
-                break;
-            char e = t_[i_++];
-            switch (e) {
-            case '"': out += '"'; break;
-            case '\\': out += '\\'; break;
-            case '/': out += '/'; break;
-            case 'b': out += '\b'; break;
-            case 'f': out += '\f'; break;
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            case 't': out += '\t'; break;
-            case 'u': {
-                uint32_t v;
-                if (!Hex4(v))
-                    return false;
-                if (v >= 0xD800 && v <= 0xDBFF) {
-                    uint32_t low;
-                    if (t_.compare(i_, 2, "\\u") != 0)
-                        return Fail("a lone surrogate in a \\u escape");
-                    i_ += 2;
-                    if (!Hex4(low) || low < 0xDC00 || low > 0xDFFF)
-                        return Fail("a lone surrogate in a \\u escape");
-                    v = 0x10000 + ((v - 0xD800) << 10) + (low - 0xDC00);
-                } else if (v >= 0xDC00 && v <= 0xDFFF) {
-                    return Fail("a lone surrogate in a \\u escape");
-                }
-                AppendUtf8(out, v);
-                break;
-            }
-            default:
-                return Fail(std::string("unknown escape \\") + e);
-            }
-        }
-        return Fail("a string without its closing quote");
-    }
-
-    bool Number(std::string &out)
-    {
-        size_t start = i_;
-        auto digits = [&] {
-            size_t s = i_;
-            while (i_ < t_.size() && t_[i_] >= '0' && t_[i_] <= '9')
-                i_++;
-            return i_ > s;
-        };
-        if (t_[i_] == '-')
-            i_++;
-        if (i_ < t_.size() && t_[i_] == '0')
-            i_++;
-        else if (!digits())
-            return Fail("a malformed number");
-        if (i_ < t_.size() && t_[i_] == '.') {
-            i_++;
-            if (!digits())
-                return Fail("a malformed number");
-        }
-        if (i_ < t_.size() && (t_[i_] == 'e' || t_[i_] == 'E')) {
-            i_++;
-            if (i_ < t_.size() && (t_[i_] == '+' || t_[i_] == '-'))
-                i_++;
-            if (!digits())
-                return Fail("a malformed number");
-        }
-        out = t_.substr(start, i_ - start);
-        return true;
-    }
-
-    bool Value(JsonValue &v, int depth)
-    {
-        if (depth > 200)
-            return Fail("values nested too deeply");
-        if (i_ >= t_.size())
-            return Fail("the text ends where a value should be");
-        v.line = line;
-        char c = t_[i_];
-        if (c == '{') {
-            v.type = JsonValue::Type::Object;
-            i_++;
-            Space();
-            if (i_ < t_.size() && t_[i_] == '}') {
-                i_++;
-                return true;
-            }
-            for (;;) {
-                Space();
-                if (i_ >= t_.size() || t_[i_] != '"')
-                    return Fail("a member name in quotes was expected");
-                std::string key;
-                if (!String(key))
-                    return false;
-                Space();
-                if (i_ >= t_.size() || t_[i_] != ':')
-                    return Fail("':' was expected after a member name");
-                i_++;
-                Space();
-                JsonValue member;
-                if (!Value(member, depth + 1))
-                    return false;
-                v.keys.push_back(std::move(key));
-                v.items.push_back(std::move(member));
-                Space();
-                if (i_ < t_.size() && t_[i_] == ',') {
-                    i_++;
-                    continue;
-                }
-                if (i_ < t_.size() && t_[i_] == '}') {
-                    i_++;
-                    return true;
-                }
-                return Fail("',' or '}' was expected");
-            }
-        }
-        if (c == '[') {
-            v.type = JsonValue::Type::Array;
-            i_++;
-            Space();
-            if (i_ < t_.size() && t_[i_] == ']') {
-                i_++;
-                return true;
-            }
-            for (;;) {
-                Space();
-                JsonValue item;
-                if (!Value(item, depth + 1))
-                    return false;
-                v.items.push_back(std::move(item));
-                Space();
-                if (i_ < t_.size() && t_[i_] == ',') {
-                    i_++;
-                    continue;
-                }
-                if (i_ < t_.size() && t_[i_] == ']') {
-                    i_++;
-                    return true;
-                }
-                return Fail("',' or ']' was expected");
-            }
-        }
-        if (c == '"') {
-            v.type = JsonValue::Type::String;
-            return String(v.text);
-        }
-        if (c == 't' || c == 'f') {
-            v.type = JsonValue::Type::Bool;
-            v.boolean = c == 't';
-            return Literal(c == 't' ? "true" : "false");
-        }
-        if (c == 'n') {
-            v.type = JsonValue::Type::Null;
-            return Literal("null");
-        }
-        if (c == '-' || (c >= '0' && c <= '9')) {
-            v.type = JsonValue::Type::Number;
-            return Number(v.text);
-        }
-        return Fail("unexpected character");
-    }
-
-    const std::string &t_;
-    size_t i_ = 0;
+    const std::string &text_;
+    const char *read_;
+    size_t last_ = 0;
+    std::vector<size_t> lineStarts_;
+    std::vector<JsonValue *> open_;  // the arrays and objects being filled, outermost first
+    std::string pendingKey_;
 };
 
 }  // namespace
 
-bool ParseJson(const std::string &text, JsonValue &out, std::string &error, int &errorLine)
+bool ParseJson(const std::string &text, JsonValue &out, std::string &error, int &errorLine, int &errorColumn)
 {
-    Parser p(text);
-    out = JsonValue{};
-    if (p.Document(out))
-        return true;
-    error = p.error;
-    errorLine = p.line;
-    return false;
+    Builder b(text);
+    CountingIterator first{text.data(), b.ReadPosition()};
+    CountingIterator last{text.data() + text.size(), b.ReadPosition()};
+    bool ok = nlohmann::json::sax_parse(first, last, &b) && b.error.empty();
+    if (!ok) {
+        error = b.error.empty() ? "the text is not JSON" : b.error;
+        errorLine = b.errorLine;
+        errorColumn = b.errorColumn;
+        return false;
+    }
+    out = std::move(b.root);
+    return true;
 }
 
 }  // namespace mwt

@@ -37,8 +37,9 @@ Metrics::Metrics()
 bool Metrics::LoadFont(const std::string &path, std::string &error)
 {
     std::string bytes;
-    if (!ReadFile(path, bytes)) {
-        error = "cannot read the font file " + path;
+    std::string reason;
+    if (!ReadFile(path, bytes, reason)) {
+        error = "cannot read the font file " + path + ": " + reason;
         return false;
     }
     return LoadFontData(bytes, path, error);

@@ -12,7 +12,17 @@ void MergeSets(QuestionSet &into, QuestionSet &&from, Diagnostics &diag)
     std::map<std::string, size_t> known;
     for (size_t i = 0; i < into.resources.size(); i++)
         known[into.resources[i].name] = i;
+    bool secondDatabase = into.databaseGiven && from.databaseGiven;
+    if (secondDatabase)
+        diag.error(from.databaseAt, "the database section is given again (first at " + into.databaseAt.str() +
+                                        "); one input holds it");
+    else if (from.databaseGiven) {
+        into.databaseGiven = true;
+        into.databaseAt = from.databaseAt;
+    }
     for (Resource &r : from.resources) {
+        if (secondDatabase && r.key.rfind("database.", 0) == 0)
+            continue;
         auto it = known.find(r.name);
         if (it != known.end()) {
             const Resource &old = into.resources[it->second];

@@ -26,6 +26,7 @@ struct Question {
     std::optional<Text> hint;
     std::optional<Text> reference;
     std::array<std::optional<Text>, 5> extra;  // slots 3 to 7, kept but never shown
+    std::vector<Text> alsoIn;    // further subjects that list the question
 };
 
 struct Subject {
@@ -62,6 +63,8 @@ struct Resource {
 };
 
 struct QuestionSet {
+    bool databaseGiven = false;  // a `database` section was read
+    Place databaseAt;
     std::vector<Resource> resources;
     std::vector<Subject> subjects;
     bool browseGiven = false;
@@ -72,7 +75,8 @@ struct QuestionSet {
 
 // Appends `from` to `into`: subjects of the same name are merged (questions
 // in input order), rules and browse words are appended, and a resource that
-// both give is an error naming both places.
+// both give is an error naming both places; a second `database` section is
+// one error.
 void MergeSets(QuestionSet &into, QuestionSet &&from, Diagnostics &diag);
 
 }  // namespace mwt

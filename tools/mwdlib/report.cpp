@@ -38,6 +38,22 @@ size_t GzipSize(const std::string &data)
     return size;
 }
 
+size_t PeakMemory()
+{
+    // The high-water mark of this program's own memory, not counting what
+    // the process held before it started the program.
+    FILE *f = std::fopen("/proc/self/status", "r");
+    if (!f)
+        return 0;
+    char line[256];
+    size_t kb = 0;
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "VmHWM: %zu kB", &kb) == 1)
+            break;
+    std::fclose(f);
+    return kb * 1024;
+}
+
 std::string StatsReport(const Image &image, const WriteStats &s, size_t sourceFileBytes, const Metrics &metrics)
 {
     std::string texts = JoinedTexts(image);

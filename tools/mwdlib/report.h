@@ -17,6 +17,10 @@ std::string JoinedTexts(const Image &image);
 // Size of `data` compressed as gzip -9 does (deflate at level 9, gzip wrapper).
 size_t GzipSize(const std::string &data);
 
+// The most memory this process has held at once (its peak resident set), in
+// bytes; 0 where the system does not tell.
+size_t PeakMemory();
+
 std::string StatsReport(const Image &image, const WriteStats &stats, size_t sourceFileBytes, const Metrics &metrics);
 
 }  // namespace mwt

@@ -3,11 +3,14 @@
 // and types and every message at its line.
 #include "tools/mwdlib/source_yaml.h"
 
+#include <yaml-cpp/depthguard.h>
 #include <yaml-cpp/yaml.h>
 
 #include <map>
 #include <set>
+#include <unordered_set>
 
+#include "tools/mwdlib/lines.h"
 #include "tools/mwdlib/text.h"
 
 namespace mwt {
@@ -22,23 +25,34 @@ struct Entry {
 
 using Entries = std::map<std::string, Entry>;
 
+// Thrown when the walk meets a node it has already read: the file uses an
+// alias, which the YAML reader resolves to the anchored node itself.
+struct AliasMet {};
+
 class Reader {
 public:
     Reader(const std::string &file, const std::string &source, Diagnostics &diag) : file_(file), diag_(diag)
     {
-        size_t start = 0;
-        while (start <= source.size()) {
-            size_t end = source.find('\n', start);
-            if (end == std::string::npos)
-                end = source.size();
-            lines_.push_back(source.substr(start, end - start));
-            start = end + 1;
-        }
+        ForEachLine(source, [&](std::string_view line, int) { lines_.emplace_back(line); });
     }
 
     Place At(const YAML::Node &n) const { return {file_, n.Mark().line + 1}; }
 
     void Error(const Place &at, const std::string &text) { diag_.error(at, text); }
+
+    // Every node is read once. An alias ("*name") brings its anchored node
+    // back, and a few of them can make a small file stand for millions of
+    // questions, so the first one ends the reading with an error before
+    // anything is expanded; a question set has no use for them.
+    void Visit(const YAML::Node &n, const Place &at)
+    {
+        if (n.IsNull() || n.Mark().pos < 0)
+            return;
+        if (visited_.insert(n.Mark().pos).second)
+            return;
+        Error(at, "YAML aliases (*name) are not allowed in a question set: write the text out again");
+        throw AliasMet{};
+    }
 
     // Reads a mapping's entries, reporting keys given twice and keys not in
     // `allowed`. False when the node is not a mapping.
@@ -49,6 +63,7 @@ public:
             Error(where, what + " must be a mapping of keys and values");
             return false;
         }
+        Visit(node, where);
         std::set<std::string> ok;
         for (const char *a : allowed)
             ok.insert(a);
@@ -126,6 +141,7 @@ public:
         }
         if (n.Mark().line >= 0)
             at = At(n);
+        Visit(n, keyAt);
         out.at = at;
         out.value = FoldToAscii(n.Scalar(), at, diag_);
         return true;
@@ -140,6 +156,7 @@ public:
             Error(e.at, name + " must be a list, written [a, b] or as lines starting with '- '");
             return false;
         }
+        Visit(e.value, e.at);
         count = e.value.size();
         return true;
     }
@@ -162,6 +179,7 @@ private:
     std::string file_;
     std::vector<std::string> lines_;
     Diagnostics &diag_;
+    std::unordered_set<int> visited_;  // positions of the nodes read
 };
 
 std::string Number(const char *prefix, int n)
@@ -207,6 +225,8 @@ void Reader::ReadBox(const Entry &e, const std::string &para, const std::string 
 
 void Reader::ReadDatabase(const Entry &e, QuestionSet &set)
 {
+    set.databaseGiven = true;
+    set.databaseAt = e.at;
     Entries db;
     if (!Map(e.value, e.at, "database",
              {"name", "title", "author", "cover", "editor", "edition", "shareware", "bbs", "attention"}, db))
@@ -254,7 +274,9 @@ void Reader::ReadQuestion(const YAML::Node &n, Subject &s)
     Place at = At(n);
     Entries q;
     if (!Map(n, at, "a question",
-             {"question", "answer", "wrong", "hint", "reference", "slot3", "slot4", "slot5", "slot6", "slot7"}, q))
+             {"question", "answer", "wrong", "hint", "reference", "slot3", "slot4", "slot5", "slot6", "slot7",
+              "also-in"},
+             q))
         return;
     Question out;
     out.at = at;
@@ -280,6 +302,17 @@ void Reader::ReadQuestion(const YAML::Node &n, Subject &s)
                 out.wrong.push_back(t);
         }
     } else if (q.count("wrong")) {
+        ok = false;
+    }
+    size_t n3 = 0;
+    if (q.count("also-in") && List(q["also-in"], "also-in", n3)) {
+        for (size_t i = 0; i < n3; i++) {
+            const YAML::Node item = q["also-in"].value[i];
+            Text t;
+            if (Get(item, item.Mark().line >= 0 ? At(item) : q["also-in"].at, "also-in subject " + std::to_string(i + 1), t))
+                out.alsoIn.push_back(t);
+        }
+    } else if (q.count("also-in")) {
         ok = false;
     }
     Text t;
@@ -464,6 +497,10 @@ bool ParseYamlSet(const std::string &source, const std::string &file, QuestionSe
     YAML::Node root;
     try {
         root = YAML::Load(text);
+    } catch (const YAML::DeepRecursion &ex) {
+        diag.error({file, ex.mark.line >= 0 ? ex.mark.line + 1 : 0},
+                   "YAML: lists or mappings nested too deeply (a question set needs no more than 6 levels)");
+        return false;
     } catch (const YAML::Exception &ex) {
         // The YAML reader cannot read a '?' in an unquoted value inside
         // [ ] or { } and says only "unknown token": say what to do.
@@ -503,6 +540,8 @@ bool ParseYamlSet(const std::string &source, const std::string &file, QuestionSe
             r.ReadResources(top["resources"], out);
     } catch (const YAML::Exception &ex) {
         diag.error({file, ex.mark.line >= 0 ? ex.mark.line + 1 : 0}, "YAML: " + ex.msg);
+    } catch (const AliasMet &) {
+        // Reported where it was met.
     }
     return diag.errors() == before;
 }
@@ -510,8 +549,9 @@ bool ParseYamlSet(const std::string &source, const std::string &file, QuestionSe
 bool LoadYamlSet(const std::string &path, QuestionSet &out, Diagnostics &diag)
 {
     std::string bytes;
-    if (!ReadFile(path, bytes)) {
-        diag.error({path, 0}, "cannot read the file");
+    std::string reason;
+    if (!ReadFile(path, bytes, reason)) {
+        diag.error({path, 0}, "cannot read the file: " + reason);
         return false;
     }
     return ParseYamlSet(bytes, path, out, diag);

@@ -1,41 +1,156 @@
-// Source texts: whole files read and written, bytes decoded as UTF-8 or
-// Windows-1252, characters folded to the printable ASCII of the game's font,
-// and spaces trimmed and collapsed.
+// Source texts: whole files read within a limit and written safely, bytes
+// decoded as UTF-8 or Windows-1252, characters folded to the printable ASCII
+// of the game's font, and spaces trimmed and collapsed.
 #include "tools/mwdlib/text.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
-#include <sstream>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace mwt {
 
-bool ReadFile(const std::string &path, std::string &bytes)
+bool ReadFile(const std::string &path, std::string &bytes, std::string &error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = strerror(errno);
         return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    if (in.bad())
+    }
+    struct stat st;
+    bool known = fstat(fd, &st) == 0;
+    if (known && S_ISDIR(st.st_mode)) {
+        close(fd);
+        error = strerror(EISDIR);
         return false;
-    bytes = s.str();
+    }
+    std::string out;
+    if (known && S_ISREG(st.st_mode) && st.st_size > 0 && static_cast<uint64_t>(st.st_size) <= kMaxInputBytes)
+        out.reserve(static_cast<size_t>(st.st_size));
+    // Read in pieces up to one byte past the limit, so that an endless
+    // device or pipe stops there instead of filling the memory.
+    char buffer[65536];
+    for (;;) {
+        size_t want = std::min(sizeof buffer, kMaxInputBytes + 1 - out.size());
+        ssize_t n = read(fd, buffer, want);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            error = strerror(errno);
+            close(fd);
+            return false;
+        }
+        if (n == 0)
+            break;
+        out.append(buffer, static_cast<size_t>(n));
+        if (out.size() > kMaxInputBytes) {
+            close(fd);
+            error = "the file is larger than " + std::to_string(kMaxInputBytes >> 20) +
+                    " MB, far more than any question set (the largest a database holds is about 2 MB of text)";
+            return false;
+        }
+    }
+    close(fd);
+    bytes = std::move(out);
     return true;
 }
 
-bool WriteFile(const std::string &path, const std::string &bytes)
+namespace {
+
+bool WriteAll(int fd, const std::string &bytes)
 {
-    std::string temp = path + ".tmp";
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out)
-        return false;
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (out.fail() || std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return false;
+    const char *p = bytes.data();
+    size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t n = write(fd, p, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
     }
     return true;
+}
+
+}  // namespace
+
+bool WriteFile(const std::string &path, const std::string &bytes, std::string &error)
+{
+    // Replacing a link replaces the file it names, in that file's folder.
+    std::string target = path;
+    struct stat st;
+    bool exists = lstat(path.c_str(), &st) == 0;
+    if (exists && S_ISLNK(st.st_mode)) {
+        char *real = realpath(path.c_str(), nullptr);
+        if (real) {
+            target = real;
+            free(real);
+        }
+        exists = stat(target.c_str(), &st) == 0;
+    }
+    if (exists && (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode))) {
+        int fd = open(target.c_str(), O_WRONLY | O_CLOEXEC);
+        bool ok = fd >= 0 && WriteAll(fd, bytes);
+        int saved = errno;
+        if (fd >= 0 && close(fd) != 0 && ok) {
+            ok = false;
+            saved = errno;
+        }
+        if (!ok)
+            error = strerror(saved);
+        return ok;
+    }
+    size_t slash = target.rfind('/');
+    std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    // A name of this process's own in the output's folder, created
+    // exclusively: two runs writing the same output never share a file.
+    static unsigned serial = 0;
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; attempt++) {
+        temp = folder + "." + base + "." + std::to_string(getpid()) + "." + std::to_string(serial++) + ".tmp";
+        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0) {
+        error = strerror(errno);
+        return false;
+    }
+    bool ok = WriteAll(fd, bytes);
+    if (ok && exists && S_ISREG(st.st_mode))
+        fchmod(fd, st.st_mode & 07777);  // the new file keeps the old one's permissions
+    if (ok && fsync(fd) != 0)
+        ok = false;
+    int saved = errno;
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        saved = errno;
+    }
+    if (ok && rename(temp.c_str(), target.c_str()) != 0) {
+        ok = false;
+        saved = errno;
+    }
+    if (!ok) {
+        unlink(temp.c_str());
+        error = strerror(saved);
+    }
+    return ok;
+}
+
+bool SameFile(const std::string &a, const std::string &b)
+{
+    struct stat sa, sb;
+    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 void AppendUtf8(std::string &out, uint32_t cp)
@@ -149,7 +264,7 @@ const Fold kFolds[] = {
     {0x2154, "2/3", true}, {0x215B, "1/8", true}, {0x215C, "3/8", true}, {0x215D, "5/8", true},
     {0x215E, "7/8", true}, {0x2190, "<-", false}, {0x2192, "->", false}, {0x2194, "<->", false},
     {0x2212, "-", false}, {0x2215, "/", false}, {0x2217, "*", false}, {0x221A, "sqrt", true},
-    {0x221E, "infinity", true}, {0x2248, "~", false}, {0x2260, "!=", false}, {0x2264, "<=", false},
+    {0x221E, "infinity", true}, {0x2248, "about", true}, {0x2260, "!=", false}, {0x2264, "<=", false},
     {0x2265, ">=", false}, {0x3000, " ", false}, {0xFB00, "ff", false}, {0xFB01, "fi", false},
     {0xFB02, "fl", false}, {0xFB03, "ffi", false}, {0xFB04, "ffl", false}, {0xFEFF, "", false},
 };

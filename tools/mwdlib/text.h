@@ -3,6 +3,7 @@
 // printable ASCII characters (32 to 126) that the game's font has.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -10,11 +11,23 @@
 
 namespace mwt {
 
-// Reads a whole file; false when it cannot be read.
-bool ReadFile(const std::string &path, std::string &bytes);
-// Writes a whole file through a temporary file beside it, so that an old file
-// of that name is replaced only once the new one is complete.
-bool WriteFile(const std::string &path, const std::string &bytes);
+// The largest file the tools read: the largest question set a database can
+// hold is about 2 MB of text, so anything far beyond is no question set (an
+// endless device, a wrong file) and is refused before it fills the memory.
+constexpr size_t kMaxInputBytes = 64u << 20;
+
+// Reads a whole file of at most kMaxInputBytes. False with `error` set to
+// the reason ("No such file or directory", "the file is larger than ...").
+bool ReadFile(const std::string &path, std::string &bytes, std::string &error);
+// Writes a whole file so that an old file of that name is replaced only
+// once the new one is complete and on disk: the bytes go to a temporary file
+// of a name no one else uses, opened exclusively in the same folder, which
+// is flushed and renamed over the old one, and removed on any failure. A
+// device or pipe (/dev/stdout) is written directly. False with `error` set
+// to the system's reason.
+bool WriteFile(const std::string &path, const std::string &bytes, std::string &error);
+// True when `a` and `b` name the same existing file, however they are spelt.
+bool SameFile(const std::string &a, const std::string &b);
 
 // Makes the bytes of a source file valid UTF-8: drops a byte-order mark and,
 // when the file is not valid UTF-8, reads it as Windows-1252 with a warning

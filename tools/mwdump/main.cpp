@@ -19,6 +19,7 @@ const char kUsage[] =
     "Options:\n"
     "  -o, --output FILE   write the set to FILE instead of the standard output\n"
     "  -h, --help          print this text\n"
+    "  --version           print the version\n"
     "\n"
     "Exit status: 0 when the set was written, 1 otherwise.\n";
 
@@ -42,6 +43,9 @@ int main(int argc, char **argv)
         if (a == "-h" || a == "--help") {
             std::cout << kUsage;
             return 0;
+        } else if (a == "--version") {
+            std::cout << "mwdump (Mindwick) " MW_VERSION "\n";
+            return 0;
         } else if (a == "-o" || a == "--output") {
             if (i + 1 >= argc)
                 return Fail("-o needs a file name");
@@ -56,6 +60,8 @@ int main(int argc, char **argv)
     }
     if (input.empty())
         return Fail("no database (see mwdump --help)");
+    if (!output.empty() && mwt::SameFile(input, output))
+        return Fail("the output " + output + " is the database " + input + "; nothing written");
     mwt::Image image;
     std::string error;
     if (!mwt::ReadDatabaseImage(input, image, error, kDumpMemory))
@@ -70,7 +76,8 @@ int main(int argc, char **argv)
         std::cout.flush();
         return std::cout ? 0 : 1;
     }
-    if (!mwt::WriteFile(output, yaml))
-        return Fail("cannot write " + output);
+    std::string reason;
+    if (!mwt::WriteFile(output, yaml, reason))
+        return Fail("cannot write " + output + ": " + reason);
     return 0;
 }
