@@ -146,13 +146,14 @@ void PC_ClearFileFaults()
     faults.clear();
 }
 
-bool PCL_PlannedFault(PC_FileOp op, const char *file, int *error)
+bool PCL_PlannedFault(PC_FileOp op, const char *file, int *error, bool writing)
 {
     if (faults.empty() || !file)
         return false;
     const char *base = BaseName(file);
     for (PlannedFault &f : faults) {
-        if (f.op == op && f.count > 0 && strcasecmp(f.name.c_str(), base) == 0) {
+        if (f.op == op && f.count > 0 && strcasecmp(f.name.c_str(), base) == 0 &&
+            (writing || op != PC_FILE_OPEN || f.error != EROFS)) {
             f.count--;
             *error = f.error;
             return true;

@@ -107,7 +107,7 @@ FILE *PC_OpenFile(const char *name, const char *mode)
             return nullptr;
         std::string path = found.empty() ? name : found;
         int error = 0;
-        if (!PCL_PlannedFault(PC_FILE_OPEN, name, &error)) {
+        if (!PCL_PlannedFault(PC_FILE_OPEN, name, &error, !reading || std::strchr(mode, '+'))) {
             if (FILE *f = std::fopen(path.c_str(), mode)) {
                 openFiles.push_back(OpenFile{f, name});
                 return f;
@@ -242,7 +242,7 @@ bool PC_WriteFileAtomic(const char *name, const void *data, size_t size)
     for (;;) {
         temp = target + "." + std::to_string(getpid()) + "." + std::to_string(serial++) + ".new~";
         int error = 0;
-        if (!PCL_PlannedFault(PC_FILE_OPEN, name, &error)) {
+        if (!PCL_PlannedFault(PC_FILE_OPEN, name, &error, true)) {
             fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
             if (fd >= 0)
                 break;

@@ -235,6 +235,20 @@ TEST_F(DeviceErrors, FileServicesRepeatAtTheSamePosition)
     EXPECT_EQ(errno, EACCES);
     EXPECT_EQ(PC_ReadByte(f), 'g');  // nothing was taken by the failure
 
+    // A write-protected drive still opens files for reading: a planned EROFS
+    // waits for an open that writes.
+    dir.write("COPY.BIN", std::string("abc"));
+    PC_InjectFileFault(PC_FILE_OPEN, "COPY.BIN", EROFS, 1);
+    FILE *again = PC_OpenFile(dir.file("COPY.BIN").c_str(), "rb");
+    EXPECT_NE(again, nullptr);
+    PC_CloseFile(again);
+    EXPECT_TRUE(asked.empty());
+    answers = {0};
+    EXPECT_TRUE(PC_WriteFileAtomic(dir.file("COPY.BIN").c_str(), "x", 1));
+    EXPECT_EQ(asked, std::vector<std::string>{"Drive C is Write Protected"});
+    EXPECT_EQ(ReadBytes(dir.file("COPY.BIN")).size(), 1u);
+    asked.clear();
+
     // Abort ends the program with exit code 1.
     PC_InjectFileFault(PC_FILE_READ, "DATA.BIN", ENXIO, 1);
     answers = {1};

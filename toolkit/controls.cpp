@@ -172,9 +172,13 @@ void CT_SetCustom(ControlRecord *control, CT_Handler handler)
 // registers its shut-down, which has nothing to give back.
 void CT_Startup()
 {
+    LB_SetCriticalErrorDialog(CTL_CriticalErrorDialog);
     LB_RegisterShutdown(CT_Shutdown);
 }
-void CT_Shutdown() {}
+void CT_Shutdown()
+{
+    LB_SetCriticalErrorDialog(nullptr);
+}
 
 // ---------------------------------------------------------------------------
 // Chains

@@ -66,6 +66,16 @@ void CTL_CenterControl(ControlRecord *control, int16_t windowLeft, int16_t windo
 void CTL_Reset();
 
 // ---------------------------------------------------------------------------
+// The critical-error dialog (critical_dialog.cpp)
+
+// Asks Retry or Abort about a device error titled `text`: 1 for Abort (also
+// at once when ten windows are open or the status stack has no room for it),
+// 0 for Retry. The routing state, the status line, the window stack and the
+// pointer are as before when it returns. CT_Startup installs it as the
+// library's critical-error dialog.
+uint8_t CTL_CriticalErrorDialog(const char *text);
+
+// ---------------------------------------------------------------------------
 // Controls: drawing shared by the kinds (control_kinds.cpp)
 
 // 8 when disabled, else 15 when focused, else 0.
