@@ -1,7 +1,8 @@
-// The dictionary: natural words, and pieces for rare words when the set's
-// words do not all fit.
+// The dictionary: natural words, phrases of words that often follow each
+// other, and pieces for rare words when the set's words do not all fit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "tools/mwdlib/dictionary.h"
@@ -78,6 +79,76 @@ TEST(MwdcDictionary, SpellsRareWordsFromSharedPiecesWithinTheLimits)
     ASSERT_TRUE(d.Encode("Which ", ids));
     ASSERT_EQ(ids.size(), 1u);
     EXPECT_LT(ids[0], 128);
+}
+
+TEST(MwdcDictionary, WordsThatOftenFollowEachOtherBecomeOnePhrase)
+{
+    // Every hint opens with "Think of ": the two words are stored as one
+    // entry, and each text still comes back exactly.
+    std::vector<std::string> texts = ManyRareWords(300);
+    for (std::string &t : texts)
+        t = "Think of " + t.substr(6, t.size() - 7) + ".";
+    std::vector<const std::string *> ptrs;
+    for (const std::string &t : texts)
+        ptrs.push_back(&t);
+    mwt::Dictionary d;
+    std::string error;
+    ASSERT_TRUE(d.Build(ptrs, {"Hints"}, {}, error)) << error;
+    EXPECT_GE(d.Stats().phrases, 1u);
+    uint16_t phrase = d.Id("Think of ");
+    ASSERT_NE(phrase, 0);
+    EXPECT_LT(phrase, 128);
+    for (const std::string &t : texts) {
+        std::vector<uint16_t> ids;
+        ASSERT_TRUE(d.Encode(t, ids));
+        ASSERT_EQ(Join(d, ids), t);
+        EXPECT_EQ(ids[0], phrase) << t;
+    }
+    // A text the dictionary was not built for takes the phrase wherever its
+    // words stand together, also in the middle.
+    const std::string other = texts[0] + texts[1];
+    std::vector<uint16_t> ids;
+    ASSERT_TRUE(d.Encode(other, ids));
+    EXPECT_EQ(Join(d, ids), other);
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), phrase), 2);
+}
+
+TEST(MwdcDictionary, RequiredWordsGiveWayInStepsAndTheRestKeepWorkingIds)
+{
+    // Browse words the game has no room for leave the dictionary, a few at a
+    // time; after each step every entry is still there under its id and the
+    // texts still come back.
+    const std::vector<std::string> texts = {"The cat sat.", "The dog sat."};
+    std::vector<const std::string *> ptrs;
+    for (const std::string &t : texts)
+        ptrs.push_back(&t);
+    std::vector<std::string> required = {"Animals", "cat "};
+    for (int i = 0; i < 12; i++)
+        required.push_back("A browse word long enough to live on the heap " + std::to_string(i));
+    mwt::Dictionary d;
+    std::string error;
+    ASSERT_TRUE(d.Build(ptrs, required, {}, error)) << error;
+    for (size_t keep : {10u, 10u, 6u, 2u}) {
+        required.resize(keep);
+        d.KeepRequired(required);
+        size_t bytes = 0;
+        for (size_t i = 0; i < d.Words().size(); i++) {
+            const std::string &w = d.Words()[i];
+            EXPECT_FALSE(w.empty()) << "entry " << i + 1;
+            EXPECT_EQ(d.Id(w), i + 1) << w;
+            bytes += w.size() + 1;
+        }
+        EXPECT_EQ(d.Stats().words, d.Words().size());
+        EXPECT_EQ(d.Stats().bytes, bytes);
+        for (const std::string &r : required)
+            EXPECT_NE(d.Id(r), 0) << r;
+        EXPECT_EQ(d.Id("A browse word long enough to live on the heap 11"), 0);
+        for (const std::string &t : texts) {
+            std::vector<uint16_t> ids;
+            ASSERT_TRUE(d.Encode(t, ids));
+            EXPECT_EQ(Join(d, ids), t);
+        }
+    }
 }
 
 TEST(MwdcDictionary, KeepsEveryWordWholeWhenTheyFit)

@@ -6,7 +6,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/question_sets.h"
 #include "tests/support/support.h"
+#include "tools/mwdlib/read_image.h"
 
 namespace {
 
@@ -141,6 +143,55 @@ TEST(MwdcTool, RefusesAnEndlessInputWithoutRunningOutOfMemory)
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("/dev/zero: error: cannot read the file: the file is larger than 64 MB"), std::string::npos)
         << r.err;
+}
+
+TEST(MwdcTool, RunningOutOfMemoryEndsInAMessageAndKeepsTheOldDatabase)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves far more address space than the limit leaves";
+#else
+    // The system refuses memory beyond a limit of the address space (ulimit
+    // -v), as a machine does that has no more to give. mwdc then says so,
+    // writes nothing, leaves no temporary file, and the database already
+    // there stays as it was.
+    TempDir dir;
+    GeneratedSetOptions o;
+    o.subjects = 31;
+    o.questions = 10922;
+    dir.write("largest.yaml", GenerateQuestionSetYaml(o));
+    dir.write("huge.yaml", "# " + std::string(40 << 20, 'x') + "\n");
+    const int limitKb = 32 * 1024;  // the program starts in about 9 MB
+    const struct {
+        const char *input;
+        bool mayFit;  // a leaner compiler may do the largest set within the limit
+    } cases[] = {
+        {"largest.yaml", true},  // memory runs out while compiling
+        {"huge.yaml", false},    // ... or while reading a file larger than the limit
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.input);
+        dir.write("OUT.MWD", std::string("the old database"));
+        RunResult r = RunProgram("/bin/sh",
+                                 {"-c", "ulimit -v " + std::to_string(limitKb) + " && exec \"$0\" \"$@\"", MWDC_BINARY,
+                                  "-o", "OUT.MWD", c.input},
+                                 dir.path());
+        if (c.mayFit && r.exitCode == 0) {
+            mwt::Image image;
+            std::string error;
+            EXPECT_TRUE(mwt::ReadDatabaseImage(dir.file("OUT.MWD"), image, error)) << error;
+        } else {
+            EXPECT_EQ(r.exitCode, 1);
+            EXPECT_EQ(r.err.substr(r.err.rfind("mwdc:")), "mwdc: not enough memory; no database written\n") << r.err;
+            const std::string old = "the old database";
+            EXPECT_EQ(ReadBytes(dir.file("OUT.MWD")), std::vector<uint8_t>(old.begin(), old.end()));
+        }
+        std::vector<std::string> names;
+        for (const auto &e : std::filesystem::directory_iterator(dir.path()))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"OUT.MWD", "huge.yaml", "largest.yaml"}));
+    }
+#endif
 }
 
 TEST(MwdcTool, BothToolsTellTheirVersion)

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/pc.h"
@@ -218,7 +219,7 @@ int Run(int argc, char **argv)
     std::string bytes;
     mwt::WriteStats ws;
     if (diag.errors() == 0)
-        mwt::CompileSet(set, options, image, bytes, ws, diag);
+        mwt::CompileSet(std::move(set), options, image, bytes, ws, diag);
     if (diag.warnings() > 0 && werror && diag.errors() == 0)
         diag.error({}, "warnings are treated as errors (--werror)");
     diag.print(std::cerr, warnings);

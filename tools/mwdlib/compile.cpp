@@ -331,14 +331,20 @@ bool BuildImage(const QuestionSet &set, const CompileOptions &opt, Image &image,
     }
 
     // Subjects, merged by name, and their questions numbered in order.
-    std::vector<Subject> subjects;
+    struct Merged {
+        const Text &name;
+        std::vector<const Question *> questions;
+    };
+    std::vector<Merged> subjects;
     for (const Subject &s : set.subjects) {
         auto same = std::find_if(subjects.begin(), subjects.end(),
-                                 [&](const Subject &t) { return t.name.value == s.name.value; });
-        if (same == subjects.end())
-            subjects.push_back(s);
-        else
-            same->questions.insert(same->questions.end(), s.questions.begin(), s.questions.end());
+                                 [&](const Merged &t) { return t.name.value == s.name.value; });
+        if (same == subjects.end()) {
+            subjects.push_back(Merged{s.name, {}});
+            same = subjects.end() - 1;
+        }
+        for (const Question &q : s.questions)
+            same->questions.push_back(&q);
     }
     if (subjects.empty())
         diag.error({}, "the set has no subjects");
@@ -348,16 +354,17 @@ bool BuildImage(const QuestionSet &set, const CompileOptions &opt, Image &image,
     size_t total = 0;
     std::vector<std::pair<uint16_t, const Question *>> alsoListed;  // question number, its question
     for (size_t si = 0; si < subjects.size(); si++) {
-        const Subject &s = subjects[si];
+        const Merged &s = subjects[si];
         if (s.name.value.empty() || s.name.value.front() == ' ' || s.name.value.back() == ' ')
             diag.error(s.name.at, "a subject name must not be empty or start or end with a space");
         CheckLength(s.name, kMaxSubjectName, "the subject name", "fit the game's question window header", diag);
         CheckSubjectDisplay(s.name, subjects.size(), m, diag);
         if (s.questions.size() > 32767)
-            diag.error(s.questions[32767].at, "too many questions in one subject: at most 32767");
+            diag.error(s.questions[32767]->at, "too many questions in one subject: at most 32767");
         ImageList list{s.name.value, {}};
         std::map<std::pair<std::string, std::string>, Place> seen;
-        for (const Question &q : s.questions) {
+        for (const Question *question : s.questions) {
+            const Question &q = *question;
             if (total == mwd::kMaxQuestions)
                 diag.error(q.at, "too many questions: a database holds at most " + std::to_string(mwd::kMaxQuestions));
             total++;
@@ -477,28 +484,32 @@ size_t GameTableMemory(const Image &image, const DictionaryStats &dictionary)
     return m;
 }
 
-bool CompileSet(const QuestionSet &set, const CompileOptions &options, Image &image, std::string &bytes,
-                WriteStats &stats, Diagnostics &diag)
+namespace {
+
+// The dictionary and the database of a built image, with fewer browse words
+// when the game's tables would take too much memory. The dictionary is built
+// once, for every browse word chosen; the least wanted browse words give
+// way, and the entries only they needed leave the dictionary.
+bool WriteImage(Image &image, std::vector<ImageList> &ranked, bool browseGiven, const CompileOptions &options,
+                std::string &bytes, WriteStats &stats, Diagnostics &diag)
 {
-    std::vector<ImageList> ranked;
-    if (!BuildImage(set, options, image, diag, &ranked))
+    Dictionary dict;
+    std::string error;
+    if (!BuildDictionary(image, dict, error)) {
+        diag.error({}, error);
         return false;
+    }
     for (;;) {
-        std::string error;
-        if (!WriteDatabase(image, bytes, error, &stats)) {
-            diag.error({}, error);
-            return false;
-        }
-        size_t memory = GameTableMemory(image, stats.dictionary);
+        size_t memory = GameTableMemory(image, dict.Stats());
         if (memory <= options.gameMemory)
-            return true;
-        if (set.browseGiven || ranked.size() <= 1) {
+            break;
+        if (browseGiven || ranked.size() <= 1) {
             diag.warn({}, "when the game opens the database, its tables take " + std::to_string(memory / 1024) +
                               " KB of the game's 520 KB of memory; more than " +
                               std::to_string(options.gameMemory / 1024) +
                               " KB leaves too little for the background picture and play" +
-                              (set.browseGiven ? " (give fewer browse words)" : ""));
-            return true;
+                              (browseGiven ? " (give fewer browse words)" : ""));
+            break;
         }
         // Drop the least wanted browse words until the excess is covered.
         size_t saved = 0, excess = memory - options.gameMemory;
@@ -508,7 +519,34 @@ bool CompileSet(const QuestionSet &set, const CompileOptions &options, Image &im
         }
         image.browse = ranked;
         SortBrowseWords(image.browse);
+        dict.KeepRequired(RequiredWords(image));
     }
+    if (!WriteDatabase(image, dict, bytes, error, &stats)) {
+        diag.error({}, error);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool CompileSet(const QuestionSet &set, const CompileOptions &options, Image &image, std::string &bytes,
+                WriteStats &stats, Diagnostics &diag)
+{
+    std::vector<ImageList> ranked;
+    if (!BuildImage(set, options, image, diag, &ranked))
+        return false;
+    return WriteImage(image, ranked, set.browseGiven, options, bytes, stats, diag);
+}
+
+bool CompileSet(QuestionSet &&set, const CompileOptions &options, Image &image, std::string &bytes,
+                WriteStats &stats, Diagnostics &diag)
+{
+    std::vector<ImageList> ranked;
+    bool built = BuildImage(set, options, image, diag, &ranked);
+    bool browseGiven = set.browseGiven;
+    set = QuestionSet{};  // the image holds the texts from here on
+    return built && WriteImage(image, ranked, browseGiven, options, bytes, stats, diag);
 }
 
 }  // namespace mwt

@@ -40,6 +40,9 @@ bool BuildImage(const QuestionSet &set, const CompileOptions &options, Image &im
 // game's tables would take more memory than options.gameMemory.
 bool CompileSet(const QuestionSet &set, const CompileOptions &options, Image &image, std::string &bytes,
                 WriteStats &stats, Diagnostics &diag);
+// The same, letting go of the set's memory once its image is built.
+bool CompileSet(QuestionSet &&set, const CompileOptions &options, Image &image, std::string &bytes,
+                WriteStats &stats, Diagnostics &diag);
 
 // What the game's reader allocates for the tables of a database with this
 // image and dictionary, in the game's modelled memory.

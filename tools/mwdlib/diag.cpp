@@ -9,12 +9,15 @@ namespace mwt {
 
 std::string Place::str() const
 {
-    std::string where = line > 0 ? std::to_string(line) : std::string();
-    if (line > 0 && column > 0)
-        where += ":" + std::to_string(column);
-    if (file.empty())
-        return line > 0 ? "line " + where : std::string();
-    return line > 0 ? file + ":" + where : file;
+    if (line <= 0)
+        return file;
+    std::string out = file.empty() ? std::string("line ") : file + ':';
+    out += std::to_string(line);
+    if (column > 0) {
+        out += ':';
+        out += std::to_string(column);
+    }
+    return out;
 }
 
 void Diagnostics::error(const Place &at, const std::string &text)

@@ -6,9 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <map>
 #include <queue>
-#include <set>
 #include <string_view>
 
 namespace mwt {
@@ -17,346 +15,12 @@ namespace {
 
 bool WordChar(char c) { return isalnum(static_cast<unsigned char>(c)) != 0; }
 
-using Kinds = std::vector<std::pair<std::string, uint64_t>>;  // natural word, times used
-
-// A candidate set of entries with the way every natural word is spelled.
-struct Plan {
-    std::vector<std::string> entries;                   // in id order
-    std::map<std::string, std::vector<size_t>> spelling;  // natural word -> entry indices
-    uint64_t total = 0;                                 // dictionary bytes + id bytes
-    uint64_t idBytes = 0;
-    size_t bytes = 0;
-};
-
-size_t Bytes(const std::string &w) { return w.size() + 1; }
-
-// The entries as a trie, to find every entry that starts at a position.
-class Trie {
-public:
-    explicit Trie(const std::vector<std::string> &entries)
-    {
-        nodes_.emplace_back();
-        for (size_t i = 0; i < entries.size(); i++) {
-            int n = 0;
-            for (char c : entries[i]) {
-                int next = Child(n, c);
-                if (next < 0) {
-                    next = static_cast<int>(nodes_.size());
-                    nodes_.emplace_back();
-                    nodes_[static_cast<size_t>(n)].kids.push_back({c, next});
-                }
-                n = next;
-            }
-            nodes_[static_cast<size_t>(n)].entry = static_cast<long>(i);
-        }
-    }
-
-    // Calls f(length, entry) for each entry that `word` holds at `from`.
-    template <class F>
-    void Matches(const std::string &word, size_t from, F f) const
-    {
-        int n = 0;
-        for (size_t i = from; i < word.size(); i++) {
-            n = Child(n, word[i]);
-            if (n < 0)
-                return;
-            long e = nodes_[static_cast<size_t>(n)].entry;
-            if (e >= 0)
-                f(i + 1 - from, static_cast<size_t>(e));
-        }
-    }
-
-    // The entry that is exactly `word`, or -1.
-    long Find(const std::string &word) const
-    {
-        int n = 0;
-        for (char c : word) {
-            n = Child(n, c);
-            if (n < 0)
-                return -1;
-        }
-        return nodes_[static_cast<size_t>(n)].entry;
-    }
-
-private:
-    struct Node {
-        long entry = -1;
-        std::vector<std::pair<char, int>> kids;
-    };
-
-    int Child(int n, char c) const
-    {
-        for (const auto &k : nodes_[static_cast<size_t>(n)].kids)
-            if (k.first == c)
-                return k.second;
-        return -1;
-    }
-
-    std::vector<Node> nodes_;
-};
-
-// Spells `word` from the entries with the least cost (dynamic programming
-// over the positions); false when some character is in no entry.
-bool Spell(const std::string &word, const Trie &trie, const std::vector<int> &cost, std::vector<size_t> &out)
+// Calls f(word) for each natural word of a text: a run of letters and
+// digits (with apostrophes inside it) or of punctuation, each with one
+// following space; further spaces form words of their own.
+template <class F>
+void ForEachWord(std::string_view t, F f)
 {
-    // A word that is an entry takes one id; any other spelling takes two or more.
-    long whole = trie.Find(word);
-    if (whole >= 0) {
-        out.assign(1, static_cast<size_t>(whole));
-        return true;
-    }
-    size_t n = word.size();
-    std::vector<int> best(n + 1, -1);
-    std::vector<size_t> from(n + 1, 0), entry(n + 1, 0);
-    best[0] = 0;
-    for (size_t i = 0; i < n; i++) {
-        if (best[i] < 0)
-            continue;
-        trie.Matches(word, i, [&](size_t l, size_t e) {
-            int c = best[i] + cost[e];
-            if (best[i + l] < 0 || c < best[i + l]) {
-                best[i + l] = c;
-                from[i + l] = i;
-                entry[i + l] = e;
-            }
-        });
-    }
-    if (best[n] < 0)
-        return false;
-    out.clear();
-    for (size_t at = n; at > 0; at = from[at])
-        out.push_back(entry[at]);
-    std::reverse(out.begin(), out.end());
-    return true;
-}
-
-// Orders entries by use, most used first (ties by text), and returns the
-// cost of each entry's id: one byte for the first 127, two after.
-void RankByUse(const std::vector<std::string> &entries, const std::vector<uint64_t> &use, std::vector<size_t> &order)
-{
-    order.resize(entries.size());
-    for (size_t i = 0; i < order.size(); i++)
-        order[i] = i;
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        if (use[a] != use[b])
-            return use[a] > use[b];
-        return entries[a] < entries[b];
-    });
-}
-
-// Spells every natural word with the given entries twice: first counting
-// pieces, then with the real id sizes that the first pass's use gives; then
-// drops the entries no word uses (unless required) and orders the rest.
-bool Finish(std::vector<std::string> entries, const Kinds &kinds, const std::set<std::string> &required, Plan &plan)
-{
-    std::vector<int> cost(entries.size(), 1);
-    std::map<std::string, std::vector<size_t>> spelling;
-    std::vector<uint64_t> use;
-    for (int pass = 0; pass < 2; pass++) {
-        Trie trie(entries);
-        use.assign(entries.size(), 0);
-        spelling.clear();
-        for (const auto &[word, n] : kinds) {
-            std::vector<size_t> s;
-            if (!Spell(word, trie, cost, s))
-                return false;
-            for (size_t e : s)
-                use[e] += n;
-            spelling[word] = std::move(s);
-        }
-        std::vector<size_t> order;
-        RankByUse(entries, use, order);
-        for (size_t r = 0; r < order.size(); r++)
-            cost[order[r]] = r < 127 ? 1 : 2;
-    }
-    // Keep what is used or required, in order of use.
-    std::vector<size_t> order;
-    RankByUse(entries, use, order);
-    std::vector<size_t> newIndex(entries.size(), SIZE_MAX);
-    plan.entries.clear();
-    for (size_t i : order) {
-        if (use[i] == 0 && !required.count(entries[i]))
-            continue;
-        newIndex[i] = plan.entries.size();
-        plan.entries.push_back(entries[i]);
-    }
-    plan.spelling.clear();
-    plan.idBytes = 0;
-    for (const auto &[word, n] : kinds) {
-        std::vector<size_t> s;
-        for (size_t e : spelling[word]) {
-            s.push_back(newIndex[e]);
-            plan.idBytes += n * (newIndex[e] < 127 ? 1 : 2);
-        }
-        plan.spelling[word] = std::move(s);
-    }
-    plan.bytes = 0;
-    for (const std::string &w : plan.entries)
-        plan.bytes += Bytes(w);
-    plan.total = plan.bytes + plan.idBytes;
-    return true;
-}
-
-// Learns pieces for the rare words: starting from single characters, merges
-// the adjacent pair of pieces used most often (weighted by how often each
-// word is used) into a new piece, while it saves more id bytes than its
-// entry costs and the budget lasts.
-class PieceLearner {
-public:
-    PieceLearner(const std::vector<char> &chars, const Kinds &rare)
-    {
-        int symOf[256] = {};
-        for (char c : chars) {
-            symOf[static_cast<unsigned char>(c)] = static_cast<int>(sym_.size());
-            sym_.push_back(std::string(1, c));
-        }
-        firstPiece_ = sym_.size();
-        for (const auto &[word, n] : rare) {
-            std::vector<int> s;
-            for (char c : word)
-                s.push_back(symOf[static_cast<unsigned char>(c)]);
-            words_.push_back(std::move(s));
-            freq_.push_back(static_cast<int64_t>(n));
-        }
-        for (size_t w = 0; w < words_.size(); w++)
-            AddPairs(static_cast<int>(w), +1, -1);
-        for (const auto &[k, c] : count_)
-            heap_.push({c, k});
-        seen_.assign(words_.size(), -1);
-    }
-
-    void Learn(size_t wordsLeft, size_t bytesLeft)
-    {
-        while (wordsLeft > 0 && !heap_.empty()) {
-            Item top = heap_.top();
-            heap_.pop();
-            auto it = count_.find(top.key);
-            if (it == count_.end() || it->second != top.count)
-                continue;  // stale
-            if (top.count < 2)
-                break;
-            int a = static_cast<int>(top.key >> 32), b = static_cast<int>(top.key & 0xFFFFFFFF);
-            size_t len = sym_[static_cast<size_t>(a)].size() + sym_[static_cast<size_t>(b)].size();
-            // Counts of a pair never grow, so a pair refused now stays refused.
-            if (len + 1 > bytesLeft || top.count * 3 < static_cast<int64_t>(len + 1) * 2)
-                continue;
-            Merge(a, b, top.key);
-            wordsLeft--;
-            bytesLeft -= len + 1;
-        }
-    }
-
-    std::vector<std::string> Pieces() const
-    {
-        return std::vector<std::string>(sym_.begin() + static_cast<long>(firstPiece_), sym_.end());
-    }
-
-private:
-    struct Item {
-        int64_t count;
-        uint64_t key;
-        bool operator<(const Item &o) const { return count != o.count ? count < o.count : key > o.key; }
-    };
-
-    static uint64_t Key(int a, int b) { return (static_cast<uint64_t>(a) << 32) | static_cast<uint32_t>(b); }
-
-    static std::vector<uint64_t> Pairs(const std::vector<int> &s)
-    {
-        std::vector<uint64_t> p;
-        for (size_t i = 0; i + 1 < s.size(); i++)
-            p.push_back(Key(s[i], s[i + 1]));
-        std::sort(p.begin(), p.end());
-        return p;
-    }
-
-    // Adds (sign +1) or removes (-1) the pairs of word w; remembers the
-    // changed pairs, and where the pairs holding symbol `fresh` are.
-    void AddPairs(int w, int sign, int fresh)
-    {
-        const std::vector<int> &s = words_[static_cast<size_t>(w)];
-        for (size_t i = 0; i + 1 < s.size(); i++) {
-            uint64_t k = Key(s[i], s[i + 1]);
-            count_[k] += sign * freq_[static_cast<size_t>(w)];
-            if (sign > 0 && (fresh < 0 || s[i] == fresh || s[i + 1] == fresh))
-                where_[k].push_back(w);
-            changed_.push_back(k);
-        }
-    }
-
-    void Merge(int a, int b, uint64_t key)
-    {
-        int fresh = static_cast<int>(sym_.size());
-        sym_.push_back(sym_[static_cast<size_t>(a)] + sym_[static_cast<size_t>(b)]);
-        changed_.clear();
-        std::vector<int> affected = where_[key];
-        for (int w : affected) {
-            if (seen_[static_cast<size_t>(w)] == fresh)
-                continue;
-            seen_[static_cast<size_t>(w)] = fresh;
-            std::vector<int> &s = words_[static_cast<size_t>(w)];
-            bool has = false;
-            for (size_t i = 0; i + 1 < s.size() && !has; i++)
-                has = s[i] == a && s[i + 1] == b;
-            if (!has)
-                continue;
-            std::vector<int> merged;
-            for (size_t i = 0; i < s.size(); i++) {
-                if (i + 1 < s.size() && s[i] == a && s[i + 1] == b) {
-                    merged.push_back(fresh);
-                    i++;
-                } else {
-                    merged.push_back(s[i]);
-                }
-            }
-            // Only the pairs around the merged places change: count the
-            // difference between the word's old and new pairs.
-            std::vector<uint64_t> before = Pairs(s), after = Pairs(merged);
-            size_t x = 0, y = 0;
-            int64_t f = freq_[static_cast<size_t>(w)];
-            while (x < before.size() || y < after.size()) {
-                if (y == after.size() || (x < before.size() && before[x] < after[y])) {
-                    count_[before[x]] -= f;
-                    changed_.push_back(before[x++]);
-                } else if (x == before.size() || after[y] < before[x]) {
-                    count_[after[y]] += f;
-                    where_[after[y]].push_back(w);
-                    changed_.push_back(after[y++]);
-                } else {
-                    x++;
-                    y++;
-                }
-            }
-            s = std::move(merged);
-        }
-        std::sort(changed_.begin(), changed_.end());
-        changed_.erase(std::unique(changed_.begin(), changed_.end()), changed_.end());
-        for (uint64_t k : changed_) {
-            auto it = count_.find(k);
-            if (it == count_.end())
-                continue;
-            if (it->second <= 0)
-                count_.erase(it);
-            else
-                heap_.push({it->second, k});
-        }
-    }
-
-    std::vector<std::string> sym_;
-    size_t firstPiece_ = 0;
-    std::vector<std::vector<int>> words_;
-    std::vector<int64_t> freq_;
-    std::unordered_map<uint64_t, int64_t> count_;
-    std::unordered_map<uint64_t, std::vector<int>> where_;
-    std::priority_queue<Item> heap_;
-    std::vector<uint64_t> changed_;
-    std::vector<int> seen_;
-};
-
-}  // namespace
-
-std::vector<std::string> CutWords(const std::string &t)
-{
-    std::vector<std::string> out;
     size_t i = 0, n = t.size();
     while (i < n) {
         size_t j = i;
@@ -374,9 +38,522 @@ std::vector<std::string> CutWords(const std::string &t)
             if (j < n && t[j] == ' ')
                 j++;
         }
-        out.push_back(t.substr(i, j - i));
+        f(t.substr(i, j - i));
         i = j;
     }
+}
+
+using Kinds = std::vector<std::pair<std::string, uint64_t>>;  // natural word, times used; sorted by word
+
+// A candidate set of entries with the way every natural word is spelled.
+struct Plan {
+    std::vector<std::string> entries;                // in id order
+    std::vector<std::vector<uint32_t>> spelling;     // for each natural word (as in Kinds), entry indices
+    uint64_t total = 0;                              // dictionary bytes + id bytes
+    uint64_t idBytes = 0;
+    size_t bytes = 0;
+    size_t used = 0;  // the entries the texts use come first, then those only required
+};
+
+size_t Bytes(const std::string &w) { return w.size() + 1; }
+
+// The entries as a trie, to find every entry that starts at a position. The
+// children of a node are a sorted run in one array.
+class Trie {
+public:
+    explicit Trie(const std::vector<std::string> &entries)
+    {
+        // Built from the entries in text order, so that each node's
+        // children can be laid out together.
+        std::vector<uint32_t> order(entries.size());
+        for (uint32_t i = 0; i < order.size(); i++)
+            order[i] = i;
+        std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return entries[a] < entries[b]; });
+        nodes_.push_back({-1, 0, 0});
+        Build(entries, order, 0, order.size(), 0, 0);
+    }
+
+    // Calls f(length, entry) for each entry that `word` holds at `from`.
+    template <class F>
+    void Matches(std::string_view word, size_t from, F f) const
+    {
+        uint32_t n = 0;
+        for (size_t i = from; i < word.size(); i++) {
+            long c = Child(n, word[i]);
+            if (c < 0)
+                return;
+            n = static_cast<uint32_t>(c);
+            long e = nodes_[n].entry;
+            if (e >= 0)
+                f(i + 1 - from, static_cast<size_t>(e));
+        }
+    }
+
+    // The entry that is exactly `word`, or -1.
+    long Find(std::string_view word) const
+    {
+        uint32_t n = 0;
+        for (char c : word) {
+            long k = Child(n, c);
+            if (k < 0)
+                return -1;
+            n = static_cast<uint32_t>(k);
+        }
+        return nodes_[n].entry;
+    }
+
+private:
+    struct Node {
+        long entry;
+        uint32_t first;  // first child in nodes_
+        uint32_t count;  // children
+    };
+
+    // Lays out the children of node `n`, which stands for the first `depth`
+    // characters of the entries order[lo, hi).
+    void Build(const std::vector<std::string> &entries, const std::vector<uint32_t> &order, size_t lo, size_t hi,
+               uint32_t n, size_t depth)
+    {
+        if (lo < hi && entries[order[lo]].size() == depth)
+            nodes_[n].entry = static_cast<long>(order[lo++]);
+        std::vector<std::pair<size_t, size_t>> runs;
+        for (size_t i = lo; i < hi;) {
+            size_t j = i + 1;
+            while (j < hi && entries[order[j]][depth] == entries[order[i]][depth])
+                j++;
+            runs.push_back({i, j});
+            i = j;
+        }
+        uint32_t first = static_cast<uint32_t>(nodes_.size());
+        nodes_[n].first = first;
+        nodes_[n].count = static_cast<uint32_t>(runs.size());
+        for (const auto &r : runs) {
+            nodes_.push_back({-1, 0, 0});
+            chars_.push_back(entries[order[r.first]][depth]);
+        }
+        for (size_t k = 0; k < runs.size(); k++)
+            Build(entries, order, runs[k].first, runs[k].second, first + static_cast<uint32_t>(k), depth + 1);
+    }
+
+    long Child(uint32_t n, char c) const
+    {
+        const Node &node = nodes_[n];
+        for (uint32_t k = node.first; k < node.first + node.count; k++)
+            if (chars_[k - 1] == c)
+                return k;
+        return -1;
+    }
+
+    std::vector<Node> nodes_;
+    std::vector<char> chars_;  // the character leading to node k is chars_[k - 1]
+};
+
+// Spells words from the entries with the least cost (dynamic programming
+// over the positions), reusing its work space from word to word.
+class Speller {
+public:
+    // False when some character of `word` is in no entry.
+    bool Spell(std::string_view word, const Trie &trie, const std::vector<int> &cost, std::vector<uint32_t> &out)
+    {
+        // A word that is an entry takes one id; any other spelling takes two or more.
+        long whole = trie.Find(word);
+        if (whole >= 0) {
+            out.assign(1, static_cast<uint32_t>(whole));
+            return true;
+        }
+        size_t n = word.size();
+        best_.assign(n + 1, -1);
+        from_.assign(n + 1, 0);
+        entry_.assign(n + 1, 0);
+        best_[0] = 0;
+        for (size_t i = 0; i < n; i++) {
+            if (best_[i] < 0)
+                continue;
+            trie.Matches(word, i, [&](size_t l, size_t e) {
+                int c = best_[i] + cost[e];
+                if (best_[i + l] < 0 || c < best_[i + l]) {
+                    best_[i + l] = c;
+                    from_[i + l] = i;
+                    entry_[i + l] = static_cast<uint32_t>(e);
+                }
+            });
+        }
+        if (best_[n] < 0)
+            return false;
+        out.clear();
+        for (size_t at = n; at > 0; at = from_[at])
+            out.push_back(entry_[at]);
+        std::reverse(out.begin(), out.end());
+        return true;
+    }
+
+private:
+    std::vector<int> best_;
+    std::vector<size_t> from_;
+    std::vector<uint32_t> entry_;
+};
+
+// Orders entries by use, most used first (ties by text).
+void RankByUse(const std::vector<std::string> &entries, const std::vector<uint64_t> &use, std::vector<size_t> &order)
+{
+    order.resize(entries.size());
+    for (size_t i = 0; i < order.size(); i++)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        if (use[a] != use[b])
+            return use[a] > use[b];
+        return entries[a] < entries[b];
+    });
+}
+
+// Spells every natural word with the given entries twice: first counting
+// pieces, then with the real id sizes that the first pass's use gives (one
+// byte for the 127 most used, two after); then drops the entries no word
+// uses (unless required) and orders the rest.
+bool Finish(std::vector<std::string> entries, const Kinds &kinds, const std::vector<std::string> &required, Plan &plan)
+{
+    std::vector<int> cost(entries.size(), 1);
+    std::vector<std::vector<uint32_t>> spelling(kinds.size());
+    std::vector<uint64_t> use;
+    Trie trie(entries);
+    Speller speller;
+    for (int pass = 0; pass < 2; pass++) {
+        use.assign(entries.size(), 0);
+        for (size_t k = 0; k < kinds.size(); k++) {
+            std::vector<uint32_t> &s = spelling[k];
+            if (!speller.Spell(kinds[k].first, trie, cost, s))
+                return false;
+            for (uint32_t e : s)
+                use[e] += kinds[k].second;
+        }
+        std::vector<size_t> order;
+        RankByUse(entries, use, order);
+        for (size_t r = 0; r < order.size(); r++)
+            cost[order[r]] = r < 127 ? 1 : 2;
+    }
+    // Keep what is used or required, in order of use.
+    std::vector<size_t> order;
+    RankByUse(entries, use, order);
+    std::vector<uint32_t> newIndex(entries.size(), UINT32_MAX);
+    plan.entries.clear();
+    for (size_t i : order) {
+        if (use[i] == 0 && !std::binary_search(required.begin(), required.end(), entries[i]))
+            continue;
+        newIndex[i] = static_cast<uint32_t>(plan.entries.size());
+        plan.entries.push_back(std::move(entries[i]));
+        if (use[i] > 0)
+            plan.used = plan.entries.size();
+    }
+    plan.idBytes = 0;
+    for (size_t k = 0; k < kinds.size(); k++)
+        for (uint32_t &e : spelling[k]) {
+            e = newIndex[e];
+            plan.idBytes += kinds[k].second * (e < 127 ? 1 : 2);
+        }
+    plan.spelling = std::move(spelling);
+    plan.bytes = 0;
+    for (const std::string &w : plan.entries)
+        plan.bytes += Bytes(w);
+    plan.total = plan.bytes + plan.idBytes;
+    return true;
+}
+
+// A map from pairs of pieces to a number, with open addressing: the learner
+// looks pairs up millions of times. A pair never seen reads as 0.
+class PairMap {
+public:
+    PairMap() { Grow(1024); }
+
+    int64_t &operator[](uint64_t key)
+    {
+        size_t i = Slot(key);
+        if (keys_[i] == kEmpty) {
+            if ((used_ + 1) * 2 > keys_.size()) {
+                Grow(keys_.size() * 2);
+                i = Slot(key);
+            }
+            keys_[i] = key;
+            values_[i] = 0;
+            used_++;
+        }
+        return values_[i];
+    }
+
+    int64_t Get(uint64_t key) const
+    {
+        size_t i = Slot(key);
+        return keys_[i] == kEmpty ? 0 : values_[i];
+    }
+
+    // Calls f(key, value) for every pair with a value above 0.
+    template <class F>
+    void ForEach(F f) const
+    {
+        for (size_t i = 0; i < keys_.size(); i++)
+            if (keys_[i] != kEmpty && values_[i] > 0)
+                f(keys_[i], values_[i]);
+    }
+
+private:
+    static constexpr uint64_t kEmpty = ~uint64_t{0};
+
+    size_t Slot(uint64_t key) const
+    {
+        size_t mask = keys_.size() - 1;
+        size_t i = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) & mask;
+        while (keys_[i] != kEmpty && keys_[i] != key)
+            i = (i + 1) & mask;
+        return i;
+    }
+
+    void Grow(size_t size)
+    {
+        std::vector<uint64_t> keys = std::move(keys_);
+        std::vector<int64_t> values = std::move(values_);
+        keys_.assign(size, kEmpty);
+        values_.assign(size, 0);
+        for (size_t i = 0; i < keys.size(); i++)
+            if (keys[i] != kEmpty) {
+                size_t j = Slot(keys[i]);
+                keys_[j] = keys[i];
+                values_[j] = values[i];
+            }
+    }
+
+    std::vector<uint64_t> keys_;
+    std::vector<int64_t> values_;
+    size_t used_ = 0;
+};
+
+// Learns longer symbols from the pairs of adjacent symbols used most often
+// (weighted by how often each sequence is used), merging them one pair at a
+// time while a merge is judged worth its entry and the budget lasts. Used
+// for pieces of rare words (the symbols are characters) and for phrases
+// (the symbols are the natural words of whole texts).
+class PieceLearner {
+public:
+    enum class Mode {
+        // A piece is kept when it is used at least two thirds of its bytes'
+        // worth: most pieces take two-byte ids.
+        Pieces,
+        // A phrase is kept when the id bytes it saves, by the ids of its two
+        // parts and its own (one byte for the most used entries), outweigh
+        // its entry and, when it takes a one-byte id, the entry it pushes out.
+        Phrases,
+    };
+
+    PieceLearner(std::vector<std::string> symbols, std::vector<std::vector<int>> sequences,
+                 std::vector<int64_t> weights, Mode mode)
+        : sym_(std::move(symbols)), words_(std::move(sequences)), freq_(std::move(weights)), mode_(mode)
+    {
+        firstPiece_ = sym_.size();
+        use_.assign(sym_.size(), 0);
+        for (size_t w = 0; w < words_.size(); w++) {
+            const std::vector<int> &s = words_[w];
+            for (size_t i = 0; i < s.size(); i++)
+                use_[static_cast<size_t>(s[i])] += freq_[w];
+            for (size_t i = 0; i + 1 < s.size(); i++)
+                count_[Key(s[i], s[i + 1])] += freq_[w];
+        }
+        // A pair used once is never merged (and the pairs there are at the
+        // start are never used more), so only the others need their words.
+        for (size_t w = 0; w < words_.size(); w++) {
+            const std::vector<int> &s = words_[w];
+            for (size_t i = 0; i + 1 < s.size(); i++) {
+                uint64_t k = Key(s[i], s[i + 1]);
+                if (count_.Get(k) >= 2)
+                    Where(k).push_back(static_cast<int>(w));
+            }
+        }
+        count_.ForEach([&](uint64_t k, int64_t c) { heap_.push({c, k}); });
+        seen_.assign(words_.size(), -1);
+        if (mode_ == Mode::Phrases) {
+            // The use that earns a one-byte id, as the symbols are now.
+            std::vector<int64_t> uses = use_;
+            if (uses.size() >= kOneByteIds) {
+                std::nth_element(uses.begin(), uses.begin() + (kOneByteIds - 1), uses.end(), std::greater<>());
+                oneByteUse_ = std::max<int64_t>(uses[kOneByteIds - 1], 1);
+            } else {
+                oneByteUse_ = 1;
+            }
+        }
+    }
+
+    void Learn(size_t wordsLeft, size_t bytesLeft)
+    {
+        while (wordsLeft > 0 && !heap_.empty()) {
+            Item top = heap_.top();
+            heap_.pop();
+            if (count_.Get(top.key) != top.count)
+                continue;  // stale
+            if (top.count < 2)
+                break;
+            int a = static_cast<int>(top.key >> 32), b = static_cast<int>(top.key & 0xFFFFFFFF);
+            size_t len = sym_[static_cast<size_t>(a)].size() + sym_[static_cast<size_t>(b)].size();
+            // Counts of a pair never grow, so a pair refused now stays refused.
+            if (len + 1 > bytesLeft || !Worth(a, b, top.count, len))
+                continue;
+            Merge(a, b, top.key);
+            wordsLeft--;
+            bytesLeft -= len + 1;
+        }
+    }
+
+    // The symbols learned, in the order they were made; symbol k of the
+    // merges is firstPiece + k.
+    size_t FirstLearned() const { return firstPiece_; }
+    const std::vector<std::string> &Symbols() const { return sym_; }
+    const std::vector<std::pair<int, int>> &Merges() const { return merges_; }
+    const std::vector<std::vector<int>> &Sequences() const { return words_; }
+    const std::vector<int64_t> &Weights() const { return freq_; }
+
+private:
+    struct Item {
+        int64_t count;
+        uint64_t key;
+        bool operator<(const Item &o) const { return count != o.count ? count < o.count : key > o.key; }
+    };
+
+    static uint64_t Key(int a, int b) { return (static_cast<uint64_t>(a) << 32) | static_cast<uint32_t>(b); }
+
+    static constexpr size_t kOneByteIds = 127;
+
+    bool Worth(int a, int b, int64_t count, size_t len) const
+    {
+        if (mode_ == Mode::Pieces)
+            return count * 3 >= static_cast<int64_t>(len + 1) * 2;
+        auto idBytes = [&](int64_t use) -> int64_t { return use >= oneByteUse_ ? 1 : 2; };
+        int64_t parts = idBytes(use_[static_cast<size_t>(a)]) + idBytes(use_[static_cast<size_t>(b)]);
+        int64_t own = idBytes(count);
+        int64_t saved = count * (parts - own) - static_cast<int64_t>(len + 1) - (own == 1 ? oneByteUse_ : 0);
+        return saved > 0;
+    }
+
+    // The words that held the pair when it appeared (some may not any more).
+    std::vector<int> &Where(uint64_t key)
+    {
+        int64_t &slot = whereSlot_[key];
+        if (slot == 0) {
+            where_.emplace_back();
+            slot = static_cast<int64_t>(where_.size());
+        }
+        return where_[static_cast<size_t>(slot - 1)];
+    }
+
+    static void Pairs(const std::vector<int> &s, std::vector<uint64_t> &p)
+    {
+        p.clear();
+        for (size_t i = 0; i + 1 < s.size(); i++)
+            p.push_back(Key(s[i], s[i + 1]));
+        std::sort(p.begin(), p.end());
+    }
+
+    void Merge(int a, int b, uint64_t key)
+    {
+        int fresh = static_cast<int>(sym_.size());
+        sym_.push_back(sym_[static_cast<size_t>(a)] + sym_[static_cast<size_t>(b)]);
+        merges_.push_back({a, b});
+        use_.push_back(0);
+        changed_.clear();
+        affected_ = Where(key);
+        for (int w : affected_) {
+            if (seen_[static_cast<size_t>(w)] == fresh)
+                continue;
+            seen_[static_cast<size_t>(w)] = fresh;
+            std::vector<int> &s = words_[static_cast<size_t>(w)];
+            bool has = false;
+            for (size_t i = 0; i + 1 < s.size() && !has; i++)
+                has = s[i] == a && s[i + 1] == b;
+            if (!has)
+                continue;
+            merged_.clear();
+            int64_t f = freq_[static_cast<size_t>(w)];
+            for (size_t i = 0; i < s.size(); i++) {
+                if (i + 1 < s.size() && s[i] == a && s[i + 1] == b) {
+                    merged_.push_back(fresh);
+                    use_[static_cast<size_t>(a)] -= f;
+                    use_[static_cast<size_t>(b)] -= f;
+                    use_[static_cast<size_t>(fresh)] += f;
+                    i++;
+                } else {
+                    merged_.push_back(s[i]);
+                }
+            }
+            // Only the pairs around the merged places change: count the
+            // difference between the word's old and new pairs.
+            Pairs(s, before_);
+            Pairs(merged_, after_);
+            size_t x = 0, y = 0;
+            while (x < before_.size() || y < after_.size()) {
+                if (y == after_.size() || (x < before_.size() && before_[x] < after_[y])) {
+                    count_[before_[x]] -= f;
+                    changed_.push_back(before_[x++]);
+                } else if (x == before_.size() || after_[y] < before_[x]) {
+                    count_[after_[y]] += f;
+                    Where(after_[y]).push_back(w);
+                    changed_.push_back(after_[y++]);
+                } else {
+                    x++;
+                    y++;
+                }
+            }
+            s.assign(merged_.begin(), merged_.end());
+        }
+        std::sort(changed_.begin(), changed_.end());
+        changed_.erase(std::unique(changed_.begin(), changed_.end()), changed_.end());
+        for (uint64_t k : changed_) {
+            int64_t c = count_.Get(k);
+            if (c > 0)
+                heap_.push({c, k});
+        }
+    }
+
+    std::vector<std::string> sym_;
+    size_t firstPiece_ = 0;
+    std::vector<std::vector<int>> words_;
+    std::vector<int64_t> freq_;
+    PairMap count_;       // times each pair of pieces is used; 0 or less: not at all
+    PairMap whereSlot_;   // pair -> 1 + its index in where_
+    std::vector<std::vector<int>> where_;
+    std::priority_queue<Item> heap_;
+    std::vector<uint64_t> changed_, before_, after_;
+    std::vector<int> affected_, merged_;
+    std::vector<int> seen_;
+    Mode mode_;
+    std::vector<int64_t> use_;  // times each symbol is used
+    int64_t oneByteUse_ = 1;
+    std::vector<std::pair<int, int>> merges_;
+};
+
+// A learner of pieces for the rare words, from their characters.
+PieceLearner CharacterLearner(const std::vector<char> &chars, const Kinds &kinds, const std::vector<bool> &rare)
+{
+    int symOf[256] = {};
+    std::vector<std::string> symbols;
+    for (char c : chars) {
+        symOf[static_cast<unsigned char>(c)] = static_cast<int>(symbols.size());
+        symbols.push_back(std::string(1, c));
+    }
+    std::vector<std::vector<int>> words;
+    std::vector<int64_t> weights;
+    for (size_t k = 0; k < kinds.size(); k++) {
+        if (!rare[k])
+            continue;
+        std::vector<int> s;
+        for (char c : kinds[k].first)
+            s.push_back(symOf[static_cast<unsigned char>(c)]);
+        words.push_back(std::move(s));
+        weights.push_back(static_cast<int64_t>(kinds[k].second));
+    }
+    return PieceLearner(std::move(symbols), std::move(words), std::move(weights), PieceLearner::Mode::Pieces);
+}
+
+}  // namespace
+
+std::vector<std::string> CutWords(const std::string &t)
+{
+    std::vector<std::string> out;
+    ForEachWord(t, [&](std::string_view w) { out.emplace_back(w); });
     return out;
 }
 
@@ -386,18 +563,77 @@ bool Dictionary::Build(const std::vector<const std::string *> &texts, const std:
     words_.clear();
     ids_.clear();
     codes_.clear();
+    naturalSymbol_.clear();
+    symbolText_.clear();
+    phraseOf_.clear();
+    phraseParts_.clear();
     stats_ = {};
-    std::unordered_map<std::string, uint64_t> counted;
-    for (const std::string *t : texts)
-        for (std::string &w : CutWords(*t)) {
-            counted[std::move(w)]++;
-            stats_.tokens++;
+    // Every text as a sequence of its natural words; texts stored more than
+    // once are one sequence used that many times.
+    std::vector<std::string> symbols;
+    std::vector<std::vector<int>> sequences;
+    std::vector<int64_t> weights;
+    {
+        std::unordered_map<std::string_view, int> symbolOf;
+        std::unordered_map<std::string_view, size_t> sequenceOf;
+        for (const std::string *t : texts) {
+            auto [at, fresh] = sequenceOf.emplace(*t, sequences.size());
+            if (!fresh) {
+                weights[at->second]++;
+                stats_.tokens += sequences[at->second].size();
+                continue;
+            }
+            std::vector<int> seq;
+            ForEachWord(*t, [&](std::string_view w) {
+                auto [it, added] = symbolOf.emplace(w, static_cast<int>(symbols.size()));
+                if (added)
+                    symbols.emplace_back(w);
+                seq.push_back(it->second);
+            });
+            stats_.tokens += seq.size();
+            sequences.push_back(std::move(seq));
+            weights.push_back(1);
         }
-    Kinds kinds(counted.begin(), counted.end());
-    std::sort(kinds.begin(), kinds.end());
-    stats_.tokenKinds = kinds.size();
+        for (size_t i = 0; i < symbols.size(); i++)
+            naturalSymbol_.emplace(symbols[i], static_cast<int>(i));
+    }
+    stats_.tokenKinds = symbols.size();
 
-    std::set<std::string> req(required.begin(), required.end());
+    // Phrases: words that often follow each other become one word (the
+    // question's opening "How many ", a hint's "Think of "), when the ids
+    // they save outweigh their entries.
+    Kinds kinds;
+    {
+        PieceLearner phraseLearner(std::move(symbols), std::move(sequences), std::move(weights),
+                                   PieceLearner::Mode::Phrases);
+        phraseLearner.Learn(limits.maxWords / 8, limits.maxBytes / 8);
+        symbolText_ = phraseLearner.Symbols();
+        firstPhrase_ = phraseLearner.FirstLearned();
+        phraseParts_ = phraseLearner.Merges();
+        for (size_t m = 0; m < phraseParts_.size(); m++)
+            phraseOf_.emplace(PhraseKey(phraseParts_[m].first, phraseParts_[m].second),
+                              static_cast<int>(firstPhrase_ + m));
+        stats_.phrases = phraseParts_.size();
+
+        // The words to spell: natural words and phrases, as the texts now use them.
+        std::unordered_map<std::string_view, uint64_t> counted;
+        const auto &seqs = phraseLearner.Sequences();
+        const auto &w = phraseLearner.Weights();
+        for (size_t i = 0; i < seqs.size(); i++)
+            for (int sym : seqs[i])
+                counted[symbolText_[static_cast<size_t>(sym)]] += static_cast<uint64_t>(w[i]);
+        kinds.reserve(counted.size());
+        for (const auto &[word, n] : counted)
+            kinds.emplace_back(std::string(word), n);
+    }
+    std::sort(kinds.begin(), kinds.end());
+
+    auto sortedUnique = [](std::vector<std::string> v) {
+        std::sort(v.begin(), v.end());
+        v.erase(std::unique(v.begin(), v.end()), v.end());
+        return v;
+    };
+    const std::vector<std::string> req = sortedUnique(required);
     size_t reqBytes = 0;
     for (const std::string &w : req)
         reqBytes += Bytes(w);
@@ -408,9 +644,14 @@ bool Dictionary::Build(const std::vector<const std::string *> &texts, const std:
         return false;
     }
 
-    std::set<std::string> all = req;
-    for (const auto &k : kinds)
-        all.insert(k.first);
+    std::vector<std::string> all;
+    {
+        std::vector<std::string> words;
+        words.reserve(kinds.size());
+        for (const auto &k : kinds)
+            words.push_back(k.first);
+        std::set_union(req.begin(), req.end(), words.begin(), words.end(), std::back_inserter(all));
+    }
     size_t allBytes = 0;
     for (const std::string &w : all)
         allBytes += Bytes(w);
@@ -419,7 +660,7 @@ bool Dictionary::Build(const std::vector<const std::string *> &texts, const std:
     bool found = false;
     bool fits = all.size() <= limits.maxWords && allBytes <= limits.maxBytes;
     if (fits) {
-        if (!Finish(std::vector<std::string>(all.begin(), all.end()), kinds, req, plan)) {
+        if (!Finish(std::move(all), kinds, req, plan)) {
             error = "internal error: a word cannot be spelled";
             return false;
         }
@@ -428,13 +669,19 @@ bool Dictionary::Build(const std::vector<const std::string *> &texts, const std:
     // Pieces: needed when the words do not all fit, and tried when they do,
     // since spelling rare words from shared pieces can take less room than
     // storing each of them.
-    std::set<char> charSet;
+    bool used[256] = {};
     for (const auto &k : kinds)
-        charSet.insert(k.first.begin(), k.first.end());
-    std::vector<char> chars(charSet.begin(), charSet.end());
-    std::set<std::string> base = req;
+        for (char c : k.first)
+            used[static_cast<unsigned char>(c)] = true;
+    std::vector<char> chars;
+    for (int c = 0; c < 256; c++)
+        if (used[c])
+            chars.push_back(static_cast<char>(c));
+    std::sort(chars.begin(), chars.end());  // in the order of char, as the texts compare
+    std::vector<std::string> base = req;
     for (char c : chars)
-        base.insert(std::string(1, c));
+        base.push_back(std::string(1, c));
+    base = sortedUnique(std::move(base));
     size_t baseBytes = 0;
     for (const std::string &w : base)
         baseBytes += Bytes(w);
@@ -447,17 +694,20 @@ bool Dictionary::Build(const std::vector<const std::string *> &texts, const std:
     } else {
         size_t wordsLeft = limits.maxWords - base.size();
         size_t bytesLeft = limits.maxBytes - baseBytes;
+        std::vector<bool> inBase(kinds.size());
+        for (size_t k = 0; k < kinds.size(); k++)
+            inBase[k] = std::binary_search(base.begin(), base.end(), kinds[k].first);
         // Whole words worth keeping first: those that cover the most text.
-        std::vector<const std::pair<std::string, uint64_t> *> byValue;
+        std::vector<size_t> byValue;
         size_t valueBytes = 0;
-        for (const auto &k : kinds)
-            if (!base.count(k.first)) {
-                byValue.push_back(&k);
-                valueBytes += Bytes(k.first);
+        for (size_t k = 0; k < kinds.size(); k++)
+            if (!inBase[k]) {
+                byValue.push_back(k);
+                valueBytes += Bytes(kinds[k].first);
             }
-        std::sort(byValue.begin(), byValue.end(), [](auto *a, auto *b) {
-            uint64_t va = a->second * a->first.size(), vb = b->second * b->first.size();
-            return va != vb ? va > vb : a->first < b->first;
+        std::sort(byValue.begin(), byValue.end(), [&](size_t a, size_t b) {
+            uint64_t va = kinds[a].second * kinds[a].first.size(), vb = kinds[b].second * kinds[b].first.size();
+            return va != vb ? va > vb : kinds[a].first < kinds[b].first;
         });
         size_t room = std::min(bytesLeft, valueBytes);
         // Try several shares of the room between whole words and pieces and
@@ -466,28 +716,25 @@ bool Dictionary::Build(const std::vector<const std::string *> &texts, const std:
             size_t wholeBytes = room * static_cast<size_t>(share) / 100;
             size_t wholeWords = wordsLeft * static_cast<size_t>(share) / 100;
             std::vector<std::string> entries(base.begin(), base.end());
-            std::set<std::string> kept;
-            size_t usedBytes = 0;
-            for (auto *k : byValue) {
-                if (kept.size() >= wholeWords)
+            std::vector<bool> rare(kinds.size());
+            for (size_t k = 0; k < kinds.size(); k++)
+                rare[k] = !inBase[k];
+            size_t kept = 0, usedBytes = 0;
+            for (size_t k : byValue) {
+                if (kept >= wholeWords)
                     break;
-                if (usedBytes + Bytes(k->first) > wholeBytes)
+                if (usedBytes + Bytes(kinds[k].first) > wholeBytes)
                     continue;
-                usedBytes += Bytes(k->first);
-                kept.insert(k->first);
-                entries.push_back(k->first);
+                usedBytes += Bytes(kinds[k].first);
+                kept++;
+                rare[k] = false;
+                entries.push_back(kinds[k].first);
             }
-            Kinds rare;
-            for (const auto &k : kinds)
-                if (!kept.count(k.first) && !base.count(k.first))
-                    rare.push_back(k);
-            PieceLearner learner(chars, rare);
-            learner.Learn(wordsLeft - kept.size(), bytesLeft - usedBytes);
-            for (std::string &p : learner.Pieces())
-                if (!kept.count(p) && !base.count(p))
-                    entries.push_back(std::move(p));
-            std::sort(entries.begin(), entries.end());
-            entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
+            PieceLearner learner = CharacterLearner(chars, kinds, rare);
+            learner.Learn(wordsLeft - kept, bytesLeft - usedBytes);
+            const std::vector<std::string> &learned = learner.Symbols();
+            entries.insert(entries.end(), learned.begin() + static_cast<long>(learner.FirstLearned()), learned.end());
+            entries = sortedUnique(std::move(entries));
             Plan trial;
             if (!Finish(std::move(entries), kinds, req, trial))
                 continue;
@@ -506,22 +753,48 @@ bool Dictionary::Build(const std::vector<const std::string *> &texts, const std:
         error = "no encoding fits the dictionary's limits";
         return false;
     }
-    words_ = plan.entries;
+    words_ = std::move(plan.entries);
+    usedWords_ = plan.used;
+    ids_.reserve(words_.size());
     for (size_t i = 0; i < words_.size(); i++)
         ids_.emplace(words_[i], static_cast<uint16_t>(i + 1));
-    for (auto &[word, s] : plan.spelling) {
+    codes_.reserve(kinds.size());
+    for (size_t k = 0; k < kinds.size(); k++) {
+        const std::vector<uint32_t> &s = plan.spelling[k];
         std::vector<uint16_t> ids;
-        for (size_t e : s)
+        for (uint32_t e : s)
             ids.push_back(static_cast<uint16_t>(e + 1));
-        if (s.size() == 1 && words_[s[0]] == word)
+        if (s.size() == 1 && words_[s[0]] == kinds[k].first)
             stats_.wholeWords++;
-        codes_.emplace(word, std::move(ids));
+        codes_.emplace(std::move(kinds[k].first), std::move(ids));
     }
     stats_.words = words_.size();
     stats_.bytes = plan.bytes;
     stats_.idBytes = plan.idBytes;
     stats_.pieceWords = stats_.pieces ? words_.size() - stats_.wholeWords : 0;
     return true;
+}
+
+void Dictionary::KeepRequired(const std::vector<std::string> &required)
+{
+    std::vector<std::string> keep = required;
+    std::sort(keep.begin(), keep.end());
+    size_t to = usedWords_;
+    for (size_t i = usedWords_; i < words_.size(); i++) {
+        if (!std::binary_search(keep.begin(), keep.end(), words_[i])) {
+            ids_.erase(words_[i]);
+            stats_.bytes -= words_[i].size() + 1;
+            continue;
+        }
+        // A word moved onto itself would be emptied, and its stale id kept.
+        if (to != i)
+            words_[to] = std::move(words_[i]);
+        ids_[words_[to]] = static_cast<uint16_t>(to + 1);
+        to++;
+    }
+    words_.resize(to);
+    stats_.words = words_.size();
+    stats_.pieceWords = stats_.pieces ? words_.size() - stats_.wholeWords : 0;
 }
 
 uint16_t Dictionary::Id(const std::string &word) const
@@ -532,9 +805,49 @@ uint16_t Dictionary::Id(const std::string &word) const
 
 bool Dictionary::Encode(const std::string &text, std::vector<uint16_t> &ids) const
 {
+    // The natural words, with the phrases made of them as they were made
+    // when the dictionary was built: the earliest phrase first, each
+    // throughout the text from its start.
+    std::vector<std::string_view> words;
+    std::vector<int> seq;
+    ForEachWord(text, [&](std::string_view w) {
+        auto it = naturalSymbol_.find(std::string(w));
+        words.push_back(w);
+        seq.push_back(it == naturalSymbol_.end() ? -1 : it->second);
+    });
+    for (;;) {
+        int first = -1;
+        for (size_t i = 0; i + 1 < seq.size(); i++) {
+            if (seq[i] < 0 || seq[i + 1] < 0)
+                continue;
+            auto it = phraseOf_.find(PhraseKey(seq[i], seq[i + 1]));
+            if (it != phraseOf_.end() && (first < 0 || it->second < first))
+                first = it->second;
+        }
+        if (first < 0)
+            break;
+        auto [a, b] = phraseParts_[static_cast<size_t>(first) - firstPhrase_];
+        size_t to = 0;
+        for (size_t i = 0; i < seq.size(); i++, to++) {
+            if (i + 1 < seq.size() && seq[i] == a && seq[i + 1] == b) {
+                seq[to] = first;
+                words[to] = symbolText_[static_cast<size_t>(first)];
+                i++;
+            } else {
+                seq[to] = seq[i];
+                words[to] = words[i];
+            }
+        }
+        seq.resize(to);
+        words.resize(to);
+    }
+
     ids.clear();
-    for (const std::string &w : CutWords(text)) {
-        auto it = codes_.find(w);
+    bool ok = true;
+    std::string key;
+    for (std::string_view w : words) {
+        key.assign(w);
+        auto it = codes_.find(key);
         if (it != codes_.end()) {
             ids.insert(ids.end(), it->second.begin(), it->second.end());
             continue;
@@ -543,11 +856,11 @@ bool Dictionary::Encode(const std::string &text, std::vector<uint16_t> &ids) con
         for (char c : w) {
             uint16_t id = Id(std::string(1, c));
             if (id == 0)
-                return false;
+                ok = false;
             ids.push_back(id);
         }
     }
-    return true;
+    return ok;
 }
 
 }  // namespace mwt

@@ -7,14 +7,17 @@
 // shared pieces ("Teguc" "igal" "pa"), learned by merging the most frequent
 // adjacent pieces, down to single characters, so that any text can still be
 // written. Pieces are tried for smaller sets too, and kept when they make
-// the database smaller than whole words do. Words used most often get the
-// smallest ids, which take one byte in the question area instead of two.
+// the database smaller than whole words do. Words that often follow each
+// other become one word, a phrase ("How many "), when the ids it saves
+// outweigh its entry. Words used most often get the smallest ids, which
+// take one byte in the question area instead of two.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace mwt {
@@ -27,6 +30,7 @@ struct DictionaryLimits {
 struct DictionaryStats {
     size_t tokenKinds = 0;  // different words the texts are cut into
     size_t tokens = 0;      // words in all texts
+    size_t phrases = 0;     // phrases learned: words that often follow each other taken as one
     bool pieces = false;    // rare words spelled from pieces
     size_t wholeWords = 0;  // entries used as whole words
     size_t pieceWords = 0;  // entries that are pieces of rare words
@@ -48,6 +52,11 @@ public:
     bool Build(const std::vector<const std::string *> &texts, const std::vector<std::string> &required,
                const DictionaryLimits &limits, std::string &error);
 
+    // Drops the entries that no text uses and that are not in `required`
+    // (a shorter list of names than the one built for); the entries the
+    // texts use keep their ids.
+    void KeepRequired(const std::vector<std::string> &required);
+
     const std::vector<std::string> &Words() const { return words_; }
     // Id (from 1) of a whole entry; 0 when it is not one.
     uint16_t Id(const std::string &word) const;
@@ -58,8 +67,18 @@ public:
 
 private:
     std::vector<std::string> words_;
+    size_t usedWords_ = 0;  // the first entries, used by the texts; the rest are only required
     std::unordered_map<std::string, uint16_t> ids_;
-    std::unordered_map<std::string, std::vector<uint16_t>> codes_;  // natural word -> ids
+    std::unordered_map<std::string, std::vector<uint16_t>> codes_;  // word or phrase -> ids
+
+    // Phrases: the natural words are symbols 0 to firstPhrase_ - 1, the
+    // phrases made of two symbols follow in the order they were made.
+    static uint64_t PhraseKey(int a, int b) { return (static_cast<uint64_t>(a) << 32) | static_cast<uint32_t>(b); }
+    std::unordered_map<std::string, int> naturalSymbol_;
+    std::vector<std::string> symbolText_;
+    size_t firstPhrase_ = 0;
+    std::unordered_map<uint64_t, int> phraseOf_;  // the two symbols -> the phrase
+    std::vector<std::pair<int, int>> phraseParts_;
     DictionaryStats stats_;
 };
 

@@ -70,7 +70,7 @@ std::string StatsReport(const Image &image, const WriteStats &s, size_t sourceFi
              "  resources %zu, question area %zu\n"
              "  texts (dictionary and question area): %zu bytes (%.1f%% of the source text)\n"
              "dictionary: %zu words, %zu bytes; %s\n"
-             "  the texts hold %zu words of %zu kinds\n"
+             "  the texts hold %zu words of %zu kinds; %zu phrases (words that often follow each other, as one)\n"
              "game memory for the tables when the game opens it: %zu KB of 520 KB\n"
              "text widths: %s\n",
              image.questions.size(), image.subjects.size(), image.browse.size(), image.resources.size(),
@@ -80,7 +80,7 @@ std::string StatsReport(const Image &image, const WriteStats &s, size_t sourceFi
              textPart, texts.empty() ? 0.0 : 100.0 * static_cast<double>(textPart) / static_cast<double>(texts.size()),
              s.dictionary.words, s.dictionary.bytes,
              s.dictionary.pieces ? "rare words are spelled from shared pieces" : "every word is whole",
-             s.dictionary.tokens, s.dictionary.tokenKinds, GameTableMemory(image, s.dictionary) / 1024,
+             s.dictionary.tokens, s.dictionary.tokenKinds, s.dictionary.phrases, GameTableMemory(image, s.dictionary) / 1024,
              metrics.Estimated() ? "estimated (no font file found)" : "from the font file");
     return buf;
 }

@@ -4,11 +4,16 @@
 #include "tools/mwdlib/source_yaml.h"
 
 #include <yaml-cpp/depthguard.h>
-#include <yaml-cpp/yaml.h>
+#include <yaml-cpp/eventhandler.h>
+#include <yaml-cpp/exceptions.h>
+#include <yaml-cpp/mark.h>
+#include <yaml-cpp/parser.h>
 
+#include <istream>
 #include <map>
 #include <set>
-#include <unordered_set>
+#include <streambuf>
+#include <string_view>
 
 #include "tools/mwdlib/lines.h"
 #include "tools/mwdlib/text.h"
@@ -17,53 +22,203 @@ namespace mwt {
 
 namespace {
 
+// The YAML text as a compact tree, built from the YAML reader's events: one
+// small record a node, every scalar in one shared text. (The YAML reader's
+// own tree takes tens of bytes of reference-counted objects a node, some
+// twenty times the size of the text for a large set.) Aliases are refused
+// where they stand: one of them can make a small file stand for millions of
+// questions, and a question set has no use for them.
+class Tree : public YAML::EventHandler {
+public:
+    enum Kind : uint8_t { kNull, kScalar, kSequence, kMap };
+    struct Record {
+        Kind kind;
+        int line, column, pos;
+        uint32_t first;  // scalar: offset in the text; list, mapping: first child in kids_
+        uint32_t count;  // scalar: length; list: items; mapping: keys and values in turn
+    };
+
+    // Thrown at an alias, with its place.
+    struct AliasMet {
+        YAML::Mark mark;
+    };
+
+    explicit Tree(size_t sourceSize)
+    {
+        text_.reserve(sourceSize);
+        nodes_.reserve(sourceSize / 16);
+    }
+
+    bool Empty() const { return nodes_.empty(); }
+    const Record &At(uint32_t i) const { return nodes_[i]; }
+    uint32_t Kid(uint32_t i) const { return kids_[i]; }
+    std::string_view Text(const Record &r) const { return std::string_view(text_).substr(r.first, r.count); }
+
+    void OnDocumentStart(const YAML::Mark &) override {}
+    void OnDocumentEnd() override {}
+    void OnNull(const YAML::Mark &mark, YAML::anchor_t) override { Add(kNull, mark); }
+    void OnAlias(const YAML::Mark &mark, YAML::anchor_t) override { throw AliasMet{mark}; }
+    void OnScalar(const YAML::Mark &mark, const std::string &, YAML::anchor_t, const std::string &value) override
+    {
+        uint32_t n = Add(kScalar, mark);
+        nodes_[n].first = static_cast<uint32_t>(text_.size());
+        nodes_[n].count = static_cast<uint32_t>(value.size());
+        text_ += value;
+    }
+    void OnSequenceStart(const YAML::Mark &mark, const std::string &, YAML::anchor_t, YAML::EmitterStyle::value) override
+    {
+        Open(kSequence, mark);
+    }
+    void OnSequenceEnd() override { Close(); }
+    void OnMapStart(const YAML::Mark &mark, const std::string &, YAML::anchor_t, YAML::EmitterStyle::value) override
+    {
+        Open(kMap, mark);
+    }
+    void OnMapEnd() override { Close(); }
+
+private:
+    uint32_t Add(Kind kind, const YAML::Mark &mark)
+    {
+        auto n = static_cast<uint32_t>(nodes_.size());
+        nodes_.push_back({kind, mark.line, mark.column, mark.pos, 0, 0});
+        if (!open_.empty())
+            pending_.push_back(n);
+        return n;
+    }
+
+    void Open(Kind kind, const YAML::Mark &mark)
+    {
+        uint32_t n = Add(kind, mark);
+        open_.push_back({n, pending_.size()});
+    }
+
+    // The children of a list or mapping are laid out together once it ends.
+    void Close()
+    {
+        auto [n, from] = open_.back();
+        open_.pop_back();
+        nodes_[n].first = static_cast<uint32_t>(kids_.size());
+        nodes_[n].count = static_cast<uint32_t>(pending_.size() - from);
+        kids_.insert(kids_.end(), pending_.begin() + static_cast<long>(from), pending_.end());
+        pending_.resize(from);
+    }
+
+    std::vector<Record> nodes_;
+    std::vector<uint32_t> kids_;
+    std::string text_;
+    std::vector<std::pair<uint32_t, size_t>> open_;  // lists and mappings not yet ended
+    std::vector<uint32_t> pending_;                  // their children so far
+};
+
+// A node of the tree, read the way the question-set reader reads YAML. A
+// node left out (a default one) reads as null with no place.
+class Node {
+public:
+    Node() = default;
+    Node(const Tree *tree, uint32_t index) : tree_(tree), index_(index) {}
+
+    bool IsNull() const { return !tree_ || Rec().kind == Tree::kNull; }
+    bool IsScalar() const { return tree_ && Rec().kind == Tree::kScalar; }
+    bool IsSequence() const { return tree_ && Rec().kind == Tree::kSequence; }
+    bool IsMap() const { return tree_ && Rec().kind == Tree::kMap; }
+    YAML::Mark Mark() const
+    {
+        if (!tree_)
+            return YAML::Mark::null_mark();
+        YAML::Mark m;
+        m.pos = Rec().pos;
+        m.line = Rec().line;
+        m.column = Rec().column;
+        return m;
+    }
+    std::string Scalar() const { return IsScalar() ? std::string(tree_->Text(Rec())) : std::string(); }
+    size_t size() const
+    {
+        if (IsSequence())
+            return Rec().count;
+        return IsMap() ? Rec().count / 2 : 0;
+    }
+    Node operator[](size_t i) const { return Node(tree_, tree_->Kid(Rec().first + static_cast<uint32_t>(i))); }
+
+    // The keys and values of a mapping, in the order written.
+    class Iterator;
+    Iterator begin() const;
+    Iterator end() const;
+
+private:
+    const Tree::Record &Rec() const { return tree_->At(index_); }
+
+    const Tree *tree_ = nullptr;
+    uint32_t index_ = 0;
+};
+
+struct NodePair {
+    Node first, second;
+};
+
+class Node::Iterator {
+public:
+    Iterator(const Tree *tree, uint32_t at) : tree_(tree), at_(at) {}
+    const NodePair *operator->()
+    {
+        pair_ = {Node(tree_, tree_->Kid(at_)), Node(tree_, tree_->Kid(at_ + 1))};
+        return &pair_;
+    }
+    Iterator &operator++()
+    {
+        at_ += 2;
+        return *this;
+    }
+    bool operator!=(const Iterator &o) const { return at_ != o.at_; }
+
+private:
+    const Tree *tree_;
+    uint32_t at_;
+    NodePair pair_;
+};
+
+Node::Iterator Node::begin() const { return Iterator(tree_, IsMap() ? Rec().first : 0); }
+Node::Iterator Node::end() const { return Iterator(tree_, IsMap() ? Rec().first + Rec().count : 0); }
+
+// The YAML reader takes its text from a stream; this one reads the text in
+// place instead of from a copy.
+class TextBuffer : public std::streambuf {
+public:
+    explicit TextBuffer(const std::string &text)
+    {
+        char *begin = const_cast<char *>(text.data());
+        setg(begin, begin, begin + text.size());
+    }
+};
+
 struct Entry {
     std::string key;
-    YAML::Node value;
+    Node value;
     Place at;  // the key's line
 };
 
 using Entries = std::map<std::string, Entry>;
 
-// Thrown when the walk meets a node it has already read: the file uses an
-// alias, which the YAML reader resolves to the anchored node itself.
-struct AliasMet {};
-
 class Reader {
 public:
     Reader(const std::string &file, const std::string &source, Diagnostics &diag) : file_(file), diag_(diag)
     {
-        ForEachLine(source, [&](std::string_view line, int) { lines_.emplace_back(line); });
+        ForEachLine(source, [&](std::string_view line, int) { lines_.push_back(line); });
     }
 
-    Place At(const YAML::Node &n) const { return {file_, n.Mark().line + 1}; }
+    Place At(const Node &n) const { return {file_, n.Mark().line + 1}; }
 
     void Error(const Place &at, const std::string &text) { diag_.error(at, text); }
 
-    // Every node is read once. An alias ("*name") brings its anchored node
-    // back, and a few of them can make a small file stand for millions of
-    // questions, so the first one ends the reading with an error before
-    // anything is expanded; a question set has no use for them.
-    void Visit(const YAML::Node &n, const Place &at)
-    {
-        if (n.IsNull() || n.Mark().pos < 0)
-            return;
-        if (visited_.insert(n.Mark().pos).second)
-            return;
-        Error(at, "YAML aliases (*name) are not allowed in a question set: write the text out again");
-        throw AliasMet{};
-    }
-
     // Reads a mapping's entries, reporting keys given twice and keys not in
     // `allowed`. False when the node is not a mapping.
-    bool Map(const YAML::Node &node, const Place &where, const std::string &what,
+    bool Map(const Node &node, const Place &where, const std::string &what,
              std::initializer_list<const char *> allowed, Entries &out)
     {
         if (!node.IsMap()) {
             Error(where, what + " must be a mapping of keys and values");
             return false;
         }
-        Visit(node, where);
         std::set<std::string> ok;
         for (const char *a : allowed)
             ok.insert(a);
@@ -94,15 +249,15 @@ public:
 
     // The text that yaml-cpp reads as null (null, Null, NULL, ~) and would
     // lose; empty when the value was really left out.
-    std::string NullWord(const YAML::Node &n) const
+    std::string NullWord(const Node &n) const
     {
         YAML::Mark m = n.Mark();
         if (m.line < 0 || static_cast<size_t>(m.line) >= lines_.size() || m.column < 0)
             return {};
-        const std::string &l = lines_[static_cast<size_t>(m.line)];
+        std::string_view l = lines_[static_cast<size_t>(m.line)];
         if (static_cast<size_t>(m.column) > l.size())
             return {};
-        std::string rest = l.substr(static_cast<size_t>(m.column));
+        std::string rest(l.substr(static_cast<size_t>(m.column)));
         for (const char *w : {"null", "Null", "NULL", "~"}) {
             std::string word = w;
             if (rest.compare(0, word.size(), word) != 0)
@@ -122,7 +277,7 @@ public:
     // A text value: any scalar, kept exactly as written, folded to ASCII.
     // `name` says what it is in messages. False (with an error) for a list,
     // a mapping or a value left out.
-    bool Get(const YAML::Node &n, const Place &keyAt, const std::string &name, Text &out)
+    bool Get(const Node &n, const Place &keyAt, const std::string &name, Text &out)
     {
         Place at = keyAt;
         if (n.IsNull()) {
@@ -141,7 +296,6 @@ public:
         }
         if (n.Mark().line >= 0)
             at = At(n);
-        Visit(n, keyAt);
         out.at = at;
         out.value = FoldToAscii(n.Scalar(), at, diag_);
         return true;
@@ -156,7 +310,6 @@ public:
             Error(e.at, name + " must be a list, written [a, b] or as lines starting with '- '");
             return false;
         }
-        Visit(e.value, e.at);
         count = e.value.size();
         return true;
     }
@@ -170,16 +323,15 @@ public:
     void ReadBox(const Entry &e, const std::string &para, const std::string &firstLine, int lineCount,
                  QuestionSet &set);
     void ReadSubjects(const Entry &e, QuestionSet &set);
-    void ReadQuestion(const YAML::Node &n, Subject &s);
+    void ReadQuestion(const Node &n, Subject &s);
     void ReadHumor(const Entry &e, QuestionSet &set);
     void ReadBrowse(const Entry &e, QuestionSet &set);
     void ReadResources(const Entry &e, QuestionSet &set);
 
 private:
     std::string file_;
-    std::vector<std::string> lines_;
+    std::vector<std::string_view> lines_;  // of the source, which outlives the reader
     Diagnostics &diag_;
-    std::unordered_set<int> visited_;  // positions of the nodes read
 };
 
 std::string Number(const char *prefix, int n)
@@ -209,7 +361,7 @@ void Reader::ReadBox(const Entry &e, const std::string &para, const std::string 
             Error(box["lines"].at, "database." + e.key + ".lines holds " + std::to_string(n) +
                                        " lines; the box has room for " + std::to_string(lineCount));
         for (size_t i = 0; i < n && i < static_cast<size_t>(lineCount); i++) {
-            const YAML::Node item = box["lines"].value[i];
+            const Node item = box["lines"].value[i];
             Place at = item.Mark().line >= 0 ? At(item) : box["lines"].at;
             if (Get(item, at, e.key + " line " + std::to_string(i + 1), t))
                 Resource(set, Number(prefix.c_str(), first + static_cast<int>(i)), t,
@@ -260,7 +412,7 @@ void Reader::ReadDatabase(const Entry &e, QuestionSet &set)
                 Error(db["attention"].at, "database.attention must hold exactly two paragraphs, not " +
                                               std::to_string(n));
             for (size_t i = 0; i < n && i < 2; i++) {
-                const YAML::Node item = db["attention"].value[i];
+                const Node item = db["attention"].value[i];
                 if (Get(item, item.Mark().line >= 0 ? At(item) : db["attention"].at,
                         "attention paragraph " + std::to_string(i + 1), t))
                     Resource(set, i == 0 ? "AB11" : "AB12", t, "database.attention paragraph " + std::to_string(i + 1));
@@ -269,7 +421,7 @@ void Reader::ReadDatabase(const Entry &e, QuestionSet &set)
     }
 }
 
-void Reader::ReadQuestion(const YAML::Node &n, Subject &s)
+void Reader::ReadQuestion(const Node &n, Subject &s)
 {
     Place at = At(n);
     Entries q;
@@ -296,7 +448,7 @@ void Reader::ReadQuestion(const YAML::Node &n, Subject &s)
     size_t n2 = 0;
     if (q.count("wrong") && List(q["wrong"], "wrong", n2)) {
         for (size_t i = 0; i < n2; i++) {
-            const YAML::Node item = q["wrong"].value[i];
+            const Node item = q["wrong"].value[i];
             Text t;
             if (Get(item, item.Mark().line >= 0 ? At(item) : q["wrong"].at, "wrong answer " + std::to_string(i + 1), t))
                 out.wrong.push_back(t);
@@ -307,7 +459,7 @@ void Reader::ReadQuestion(const YAML::Node &n, Subject &s)
     size_t n3 = 0;
     if (q.count("also-in") && List(q["also-in"], "also-in", n3)) {
         for (size_t i = 0; i < n3; i++) {
-            const YAML::Node item = q["also-in"].value[i];
+            const Node item = q["also-in"].value[i];
             Text t;
             if (Get(item, item.Mark().line >= 0 ? At(item) : q["also-in"].at, "also-in subject " + std::to_string(i + 1), t))
                 out.alsoIn.push_back(t);
@@ -335,7 +487,7 @@ void Reader::ReadSubjects(const Entry &e, QuestionSet &set)
     if (!List(e, "subjects", n))
         return;
     for (size_t i = 0; i < n; i++) {
-        const YAML::Node item = e.value[i];
+        const Node item = e.value[i];
         Place at = At(item);
         Entries s;
         if (!Map(item, at, "a subject", {"name", "questions"}, s))
@@ -375,7 +527,7 @@ void Reader::ReadHumor(const Entry &e, QuestionSet &set)
     if (!List(e, "humor", n))
         return;
     for (size_t i = 0; i < n; i++) {
-        const YAML::Node item = e.value[i];
+        const Node item = e.value[i];
         Place at = At(item);
         Entries r;
         if (!Map(item, at, "a humour rule", {"when", "say", "say-one-of", "id"}, r))
@@ -415,7 +567,7 @@ void Reader::ReadHumor(const Entry &e, QuestionSet &set)
             if (m == 0)
                 Error(r["say-one-of"].at, "say-one-of needs at least one comment");
             for (size_t k = 0; k < m; k++) {
-                const YAML::Node c = r["say-one-of"].value[k];
+                const Node c = r["say-one-of"].value[k];
                 Place cat = c.Mark().line >= 0 ? At(c) : r["say-one-of"].at;
                 Comment comment;
                 if (c.IsMap()) {
@@ -457,7 +609,7 @@ void Reader::ReadBrowse(const Entry &e, QuestionSet &set)
     if (!List(e, "browse", n))
         return;
     for (size_t i = 0; i < n; i++) {
-        const YAML::Node item = e.value[i];
+        const Node item = e.value[i];
         Text t;
         if (Get(item, item.Mark().line >= 0 ? At(item) : e.at, "browse word " + std::to_string(i + 1), t))
             set.browse.push_back(t);
@@ -494,9 +646,16 @@ bool ParseYamlSet(const std::string &source, const std::string &file, QuestionSe
 {
     int before = diag.errors();
     std::string text = SourceToUtf8(source, file, diag);
-    YAML::Node root;
+    Tree tree(text.size());
     try {
-        root = YAML::Load(text);
+        TextBuffer buffer(text);
+        std::istream in(&buffer);
+        YAML::Parser parser(in);
+        parser.HandleNextDocument(tree);
+    } catch (const Tree::AliasMet &alias) {
+        diag.error({file, alias.mark.line + 1},
+                   "YAML aliases (*name) are not allowed in a question set: write the text out again");
+        return false;
     } catch (const YAML::DeepRecursion &ex) {
         diag.error({file, ex.mark.line >= 0 ? ex.mark.line + 1 : 0},
                    "YAML: lists or mappings nested too deeply (a question set needs no more than 6 levels)");
@@ -520,6 +679,7 @@ bool ParseYamlSet(const std::string &source, const std::string &file, QuestionSe
         return false;
     }
     Reader r(file, text, diag);
+    Node root = tree.Empty() ? Node() : Node(&tree, 0);
     if (root.IsNull()) {
         diag.error({file, 0}, "the file holds no question set");
         return false;
@@ -540,8 +700,6 @@ bool ParseYamlSet(const std::string &source, const std::string &file, QuestionSe
             r.ReadResources(top["resources"], out);
     } catch (const YAML::Exception &ex) {
         diag.error({file, ex.mark.line >= 0 ? ex.mark.line + 1 : 0}, "YAML: " + ex.msg);
-    } catch (const AliasMet &) {
-        // Reported where it was met.
     }
     return diag.errors() == before;
 }

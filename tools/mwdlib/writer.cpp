@@ -68,8 +68,7 @@ void PutVarint(std::string &out, uint16_t value)
     } while (v);
 }
 
-bool WriteDatabase(const Image &image, std::string &bytes, std::string &error, WriteStats *stats,
-                   const DictionaryLimits &limits)
+bool BuildDictionary(const Image &image, Dictionary &dict, std::string &error, const DictionaryLimits &limits)
 {
     const size_t n = image.questions.size();
     if (n == 0 || n > mwd::kMaxQuestions) {
@@ -87,10 +86,9 @@ bool WriteDatabase(const Image &image, std::string &bytes, std::string &error, W
         return false;
     }
 
-    // The dictionary: every text as often as it is stored, and the names of
-    // subjects and browse words as whole entries.
+    // Every text as often as it is stored, and the names of subjects and
+    // browse words as whole entries.
     std::vector<const std::string *> texts;
-    size_t textBytes = 0;
     for (size_t q = 0; q < n; q++) {
         const ImageQuestion &iq = image.questions[q];
         if (!iq.slots[0] && iq.AnswerCount() == 0) {
@@ -110,18 +108,33 @@ bool WriteDatabase(const Image &image, std::string &bytes, std::string &error, W
                 return false;
             }
             texts.push_back(&*s);
-            textBytes += s->size();
         }
     }
+    return dict.Build(texts, RequiredWords(image), limits, error);
+}
+
+std::vector<std::string> RequiredWords(const Image &image)
+{
     std::vector<std::string> required;
     for (const ImageList &s : image.subjects)
         required.push_back(s.name);
     for (const ImageList &b : image.browse)
         required.push_back(b.name);
-    Dictionary dict;
-    if (!dict.Build(texts, required, limits, error))
-        return false;
+    return required;
+}
 
+bool WriteDatabase(const Image &image, std::string &bytes, std::string &error, WriteStats *stats,
+                   const DictionaryLimits &limits)
+{
+    Dictionary dict;
+    return BuildDictionary(image, dict, error, limits) && WriteDatabase(image, dict, bytes, error, stats);
+}
+
+bool WriteDatabase(const Image &image, const Dictionary &dict, std::string &bytes, std::string &error,
+                   WriteStats *stats)
+{
+    const size_t n = image.questions.size();
+    size_t textBytes = 0;
     // The question area.
     std::string area(mwd::kAreaMagic, 8);
     Put16(area, mwd::kVersion);
@@ -140,6 +153,7 @@ bool WriteDatabase(const Image &image, std::string &bytes, std::string &error, W
         for (const auto &s : iq.slots) {
             if (!s)
                 continue;
+            textBytes += s->size();
             if (!dict.Encode(*s, ids)) {
                 error = "internal error: a text of question #" + std::to_string(q) + " cannot be spelled";
                 return false;

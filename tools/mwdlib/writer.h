@@ -22,7 +22,20 @@ struct WriteStats {
     size_t textBytes = 0;  // the texts of the questions, joined
 };
 
-// False with `error` set when the image breaks a limit of the format.
+// Checks the image against the limits of the format and builds the
+// dictionary of its texts, with the subject names and browse words as whole
+// entries. False with `error` set when the image breaks a limit.
+bool BuildDictionary(const Image &image, Dictionary &dict, std::string &error, const DictionaryLimits &limits = {});
+
+// The names the dictionary must hold as whole entries: subjects and browse words.
+std::vector<std::string> RequiredWords(const Image &image);
+
+// Writes the image with a dictionary built for it. False with `error` set
+// when the image breaks a limit of the format.
+bool WriteDatabase(const Image &image, const Dictionary &dict, std::string &bytes, std::string &error,
+                   WriteStats *stats = nullptr);
+
+// BuildDictionary and WriteDatabase in one.
 bool WriteDatabase(const Image &image, std::string &bytes, std::string &error, WriteStats *stats = nullptr,
                    const DictionaryLimits &limits = {});
 
