@@ -53,10 +53,24 @@ void ReadHeader(FILE *stream, uint64_t *position, void *destination, size_t coun
     *position += got;
 }
 
+// A seek a short way forward reads over the bytes between instead: stdio's
+// seek asks the system where the file stands every time, even inside its
+// buffer, and reading the resources at start seeks a few thousand times,
+// nearly always a little ahead. (The bytes read over are the stream's own,
+// not reads of the program's: planned read faults count as before.)
 bool SeekStream(FILE *stream, uint64_t position)
 {
+    constexpr long kReadOver = 4096;
     if (position > 0x7FFFFFFFFFFFull)
         return false;
+    const long now = std::ftell(stream);
+    const long ahead = static_cast<long>(position) - now;
+    if (now >= 0 && ahead >= 0 && ahead <= kReadOver) {
+        char skipped[kReadOver];
+        if (std::fread(skipped, 1, static_cast<size_t>(ahead), stream) == static_cast<size_t>(ahead))
+            return true;
+        std::clearerr(stream);  // beyond the end: the seek decides, as it always did
+    }
     return std::fseek(stream, static_cast<long>(position), SEEK_SET) == 0;
 }
 

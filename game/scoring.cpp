@@ -134,6 +134,13 @@ void PlayGame(int numPlayers, int questionsPerPlayer, bool resume)
 {
     if (!resume)
         InitGame(numPlayers, questionsPerPlayer);
+    // A game saved during an icon bonus (closing the window offers the Quit
+    // dialog and its Save there) resumes with the turn's own question: the
+    // replay belonged to the question that was on screen, and another one
+    // would be asked as an icon bonus that replays nothing.
+    for (Player &p : players)
+        if (p.bonusKind == BONUS_ICON)
+            p.bonusKind = BONUS_NONE;
     gameScreens.openGame();
     stopRequested = false;
 

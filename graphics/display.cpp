@@ -205,8 +205,7 @@ void DRL_SetMode(uint8_t mode)
         return;
     VDL_SetRegister(EGA_GC_INDEX, EGA_GC_BIT_MASK, 0xFF);
     VDL_SetRegister(EGA_SEQ_INDEX, EGA_SEQ_MAP_MASK, 0x0F);
-    for (unsigned offset = 0; offset < 65535; offset++)
-        EGA_Write(static_cast<uint16_t>(offset), 0);
+    EGA_StoreBytes(0, 0, 65535);
     DRL_SetLineWidth(switchOn[SW_SCREENSHOTS] ? 80 : 84);
     DRL_BuildMaskTable();
     DR_Busy--;

@@ -154,10 +154,9 @@ void VD_CopyPlanes(const uint8_t *src, uint16_t dst, uint16_t dstSkip, uint32_t 
         VDL_SetRegister(EGA_SEQ_INDEX, EGA_SEQ_MAP_MASK, static_cast<uint8_t>(1 << plane));
         uint16_t to = dst;
         for (uint16_t row = 0; row < m; row++) {
-            for (uint16_t i = 0; i < n; i++)
-                EGA_Write(to++, *src++);
-            src += srcSkip;
-            to = static_cast<uint16_t>(to + dstSkip);
+            EGA_WriteBytes(to, src, n);
+            to = static_cast<uint16_t>(to + n + dstSkip);
+            src += n + srcSkip;
         }
         src += srcPlaneSkip;
     }

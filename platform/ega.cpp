@@ -442,6 +442,31 @@ void EGA_StoreBytes(uint16_t dst, uint8_t value, uint16_t n)
         NoteRun(dst, n);
 }
 
+void EGA_WriteBytes(uint16_t dst, const uint8_t *src, uint16_t n)
+{
+    const uint8_t mapMask = seq[EGA_SEQ_MAP_MASK] & 0x0F;
+    const bool asIs = (gc[EGA_GC_MODE] & 3) == 0 && gc[EGA_GC_DATA_ROTATE] == 0 && gc[EGA_GC_BIT_MASK] == 0xFF;
+    if (!asIs || dst + n > 65536) {
+        for (uint16_t i = 0; i < n; i++)
+            EGA_Write(static_cast<uint16_t>(dst + i), src[i]);
+        return;
+    }
+    if (n == 0)
+        return;  // (src may then be null, which the memory copy must not get)
+    // Each enabled plane gets the bytes themselves, or its set/reset colour
+    // where that is enabled for it.
+    for (int p = 0; p < 4; p++) {
+        if (!(mapMask & (1 << p)))
+            continue;
+        if (gc[EGA_GC_ENABLE_SET_RESET] & (1 << p))
+            std::memset(planes[p] + dst, (gc[EGA_GC_SET_RESET] & (1 << p)) ? 0xFF : 0x00, n);
+        else
+            std::memcpy(planes[p] + dst, src, n);
+    }
+    if (mapMask)
+        NoteRun(dst, n);
+}
+
 void EGA_MoveBytes(uint16_t src, uint16_t dst, uint16_t n)
 {
     const uint8_t mapMask = seq[EGA_SEQ_MAP_MASK] & 0x0F;

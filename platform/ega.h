@@ -66,6 +66,10 @@ void EGA_MoveBytes(uint16_t src, uint16_t dst, uint16_t n);
 // A string store: n writes of `value` at dst counting up, done at the speed
 // of a memset where the write logic makes every byte the same.
 void EGA_StoreBytes(uint16_t dst, uint8_t value, uint16_t n);
+// A string move from the program's memory: n writes of src[0..n) at dst
+// counting up, done at the speed of a memory copy where the write logic
+// stores each byte as it is (write mode 0 replacing every bit, no rotation).
+void EGA_WriteBytes(uint16_t dst, const uint8_t *src, uint16_t n);
 
 // ---------------------------------------------------------------------------
 // Video BIOS, interrupt 10h. The registers in and out; `table` stands for

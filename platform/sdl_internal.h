@@ -37,8 +37,10 @@
     X(SDL_GetWindowDisplayIndex) \
     X(SDL_GetWindowFlags) \
     X(SDL_GetWindowID) \
+    X(SDL_GetWindowPixelFormat) \
     X(SDL_GetWindowPosition) \
     X(SDL_GetWindowSize) \
+    X(SDL_GetWindowSurface) \
     X(SDL_GetWindowTitle) \
     X(SDL_GetWindowWMInfo) \
     X(SDL_InitSubSystem) \
@@ -64,6 +66,7 @@
     X(SDL_ShowCursor) \
     X(SDL_UnlockAudioDevice) \
     X(SDL_UpdateTexture) \
+    X(SDL_UpdateWindowSurfaceRects) \
     X(SDL_WaitEventTimeout) \
     X(SDL_WasInit) \
     X(SDL_getenv) \
@@ -117,8 +120,10 @@ inline SdlLibrary &SDLL_Get()
 #define SDL_GetWindowDisplayIndex SDLL_Get().SDL_GetWindowDisplayIndex
 #define SDL_GetWindowFlags SDLL_Get().SDL_GetWindowFlags
 #define SDL_GetWindowID SDLL_Get().SDL_GetWindowID
+#define SDL_GetWindowPixelFormat SDLL_Get().SDL_GetWindowPixelFormat
 #define SDL_GetWindowPosition SDLL_Get().SDL_GetWindowPosition
 #define SDL_GetWindowSize SDLL_Get().SDL_GetWindowSize
+#define SDL_GetWindowSurface SDLL_Get().SDL_GetWindowSurface
 #define SDL_GetWindowTitle SDLL_Get().SDL_GetWindowTitle
 #define SDL_GetWindowWMInfo SDLL_Get().SDL_GetWindowWMInfo
 #define SDL_InitSubSystem SDLL_Get().SDL_InitSubSystem
@@ -144,6 +149,7 @@ inline SdlLibrary &SDLL_Get()
 #define SDL_ShowCursor SDLL_Get().SDL_ShowCursor
 #define SDL_UnlockAudioDevice SDLL_Get().SDL_UnlockAudioDevice
 #define SDL_UpdateTexture SDLL_Get().SDL_UpdateTexture
+#define SDL_UpdateWindowSurfaceRects SDLL_Get().SDL_UpdateWindowSurfaceRects
 #define SDL_WaitEventTimeout SDLL_Get().SDL_WaitEventTimeout
 #define SDL_WasInit SDLL_Get().SDL_WasInit
 #define SDL_getenv SDLL_Get().SDL_getenv

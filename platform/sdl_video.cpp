@@ -7,12 +7,21 @@
 // 4:3 shape and is centred in the window, the rest in the border (overscan)
 // colour. Sizes are taken from the renderer's output, in real pixels, so
 // that HiDPI screens get their full resolution.
+//
+// An X window is drawn by the program itself instead, into the window's
+// shared-memory image, and only the part of the picture that changed is
+// scaled and sent: a blinking cursor or a clock tick costs a few rows, where
+// the renderer draws and sends the whole window at every frame (on a machine
+// without a graphics processor, OpenGL in software does that in several
+// milliseconds a frame). MW_PRESENT=renderer or MW_PRESENT=surface chooses.
 #include "platform/ega.h"
 #include "platform/pc.h"
+#include "platform/picture_scale.h"
 #include "platform/sdl_internal.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 #include <iterator>
 #include <string>
@@ -31,6 +40,16 @@ SDL_Texture *enlarged = nullptr;  // the page at a whole multiple of its size
 int enlargedWidth = 0, enlargedHeight = 0;
 SDL_Rect picture = {0, 0, kPageWidth, kPageHeight};  // in output pixels
 uint32_t pixels[kPageWidth * kPageHeight];
+
+// Drawing into the window's own image: the scaling, the page rows as last
+// converted (to find the columns a change really touched), and what the
+// image last got.
+bool drawsItself = false;
+PictureScale scale;
+uint32_t fresh[kPageWidth * kPageHeight];
+SDL_Surface *drawnSurface = nullptr;
+int drawnWidth = 0, drawnHeight = 0;
+uint32_t drawnBorder = 0;
 
 uint8_t staleRows[kPageHeight];  // 1 for each row of the page texture to refill
 bool pageChanged = true;         // some are
@@ -164,13 +183,135 @@ void RefillPage()
     pageChanged = false;
 }
 
+uint32_t BorderColour()
+{
+    return EGA_Mode() == 0x10 ? EGA_ColourToRgb(EGA_Overscan()) : 0xFF000000u;
+}
+
+// The window's size in real pixels.
+bool OutputSize(int *width, int *height)
+{
+    *width = *height = 0;
+    if (drawsItself)
+        SDL_GetWindowSize(window, width, height);
+    else if (SDL_GetRendererOutputSize(renderer, width, height) != 0)
+        return false;
+    return *width > 0 && *height > 0;
+}
+
+// Brings the window's image up to date and sends what changed to the
+// screen: the whole window after a change of size, surface or border (or
+// when asked), otherwise the picture rows and columns that show the page
+// pixels that really changed. False when nothing was sent.
+bool DrawOnSurface(bool whole)
+{
+    SDL_Surface *surface = SDL_GetWindowSurface(window);
+    if (!surface || surface->w <= 0 || surface->h <= 0)
+        return false;
+    Layout(surface->w, surface->h);
+    const uint32_t border = BorderColour();
+    if (surface != drawnSurface || surface->w != drawnWidth || surface->h != drawnHeight || border != drawnBorder ||
+        scale.width != picture.w || scale.height != picture.h)
+        whole = true;
+
+    // The stale rows converted; of those, the ones that differ from what was
+    // converted before, and the columns the differences span.
+    uint8_t changed[kPageHeight] = {};
+    int left = kPageWidth, right = 0;
+    for (int y = 0; y < kPageHeight;) {
+        if (!staleRows[y]) {
+            y++;
+            continue;
+        }
+        int bottom = y;
+        while (bottom < kPageHeight && staleRows[bottom])
+            bottom++;
+        EGA_VisibleRgbRows(fresh, y, bottom);
+        for (; y < bottom; y++) {
+            const uint32_t *now = fresh + y * kPageWidth;
+            uint32_t *was = pixels + y * kPageWidth;
+            int first = 0, last = kPageWidth - 1;
+            while (first < kPageWidth && now[first] == was[first])
+                first++;
+            if (first == kPageWidth)
+                continue;
+            while (now[last] == was[last])
+                last--;
+            std::memcpy(was + first, now + first, static_cast<size_t>(last + 1 - first) * sizeof *was);
+            changed[y] = 1;
+            left = std::min(left, first);
+            right = std::max(right, last + 1);
+        }
+    }
+    std::fill(std::begin(staleRows), std::end(staleRows), uint8_t{0});
+    pageChanged = false;
+
+    uint8_t *image = static_cast<uint8_t *>(surface->pixels);
+    const int pitch = surface->pitch / 4;
+    uint32_t *origin = reinterpret_cast<uint32_t *>(image) + static_cast<ptrdiff_t>(picture.y) * pitch + picture.x;
+    if (whole) {
+        if (scale.width != picture.w || scale.height != picture.h)
+            PS_Resize(scale, picture.w, picture.h);
+        PS_WidenRows(scale, pixels, 0, kPageHeight);
+        for (int y = 0; y < surface->h; y++) {
+            uint32_t *row = reinterpret_cast<uint32_t *>(image + static_cast<ptrdiff_t>(y) * surface->pitch);
+            if (y < picture.y || y >= picture.y + picture.h) {
+                std::fill(row, row + surface->w, border);
+            } else {
+                std::fill(row, row + picture.x, border);
+                std::fill(row + picture.x + picture.w, row + surface->w, border);
+            }
+        }
+        PS_Draw(scale, 0, picture.w, 0, picture.h, origin, pitch);
+        const SDL_Rect all = {0, 0, surface->w, surface->h};
+        SDL_UpdateWindowSurfaceRects(window, &all, 1);
+        drawnSurface = surface;
+        drawnWidth = surface->w;
+        drawnHeight = surface->h;
+        drawnBorder = border;
+        return true;
+    }
+    if (left >= right)
+        return false;  // rows written again with what they held
+
+    // Runs of changed page rows (short gaps joined) go as one rectangle each.
+    constexpr int kGapJoined = 8;
+    SDL_Rect rects[kPageHeight];
+    int count = 0;
+    int columnFirst, columnEnd;
+    PS_ColumnsShowing(scale, left, right, &columnFirst, &columnEnd);
+    for (int y = 0; y < kPageHeight;) {
+        if (!changed[y]) {
+            y++;
+            continue;
+        }
+        const int top = y;
+        int bottom = y + 1;
+        for (y = bottom; y < kPageHeight && y < bottom + kGapJoined; y++)
+            if (changed[y])
+                bottom = y + 1;
+        y = bottom;
+        PS_WidenRows(scale, pixels, top, bottom);
+        int rowFirst, rowEnd;
+        PS_RowsShowing(scale, top, bottom, &rowFirst, &rowEnd);
+        if (rowFirst >= rowEnd || columnFirst >= columnEnd)
+            continue;
+        PS_Draw(scale, columnFirst, columnEnd, rowFirst, rowEnd, origin, pitch);
+        rects[count++] = {picture.x + columnFirst, picture.y + rowFirst, columnEnd - columnFirst, rowEnd - rowFirst};
+    }
+    if (count == 0)
+        return false;
+    SDL_UpdateWindowSurfaceRects(window, rects, count);
+    return true;
+}
+
 void Render(bool present = true)
 {
     int ow = 0, oh = 0;
     if (SDL_GetRendererOutputSize(renderer, &ow, &oh) != 0 || ow <= 0 || oh <= 0)
         return;
     Layout(ow, oh);
-    uint32_t border = EGA_Mode() == 0x10 ? EGA_ColourToRgb(EGA_Overscan()) : 0xFF000000u;
+    uint32_t border = BorderColour();
     SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(border >> 16), static_cast<Uint8>(border >> 8),
                            static_cast<Uint8>(border), 255);
     SDL_RenderClear(renderer);
@@ -271,24 +412,41 @@ bool SDLV_Open()
         SetNoScreenError(nullptr);
         return false;
     }
+    // An X window has its pixels at its own size (no HiDPI scale) and an
+    // image in shared memory that can be sent in parts: the program draws
+    // it. Elsewhere the renderer does, with the full resolution of HiDPI
+    // screens.
+    const char *present = SDL_getenv("MW_PRESENT");
+    bool wantsSurface = present && present[0] ? SDL_strcasecmp(present, "surface") == 0
+                                              : driver && SDL_strcmp(driver, "x11") == 0;
     int w, h;
     DefaultSize(&w, &h);
     window = SDL_CreateWindow("Mindwick", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (window) {
+    if (window && wantsSurface) {
+        // The window's own image in 32-bit pixels as the page's (not a
+        // texture SDL would put behind it and draw whole at every update).
+        const Uint32 format = SDL_GetWindowPixelFormat(window);
+        if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+            drawsItself = SDL_GetWindowSurface(window) != nullptr;
+        }
+    }
+    if (window && !drawsItself) {
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
         if (!renderer)
             renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        if (renderer)
+            page = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kPageWidth,
+                                     kPageHeight);
     }
-    if (renderer)
-        page = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kPageWidth,
-                                 kPageHeight);
-    if (!page) {
+    if (!page && !drawsItself) {
         EGA_SetDisplayError(SDL_GetError());
         SDLV_Close();
         return false;
     }
-    SDL_SetTextureScaleMode(page, SDL_ScaleModeNearest);
+    if (page)
+        SDL_SetTextureScaleMode(page, SDL_ScaleModeNearest);
     SDL_SetWindowMinimumSize(window, 320, 240);
     SDL_ShowCursor(SDL_DISABLE);  // the program draws its own pointer
     MarkAllRowsStale();
@@ -309,6 +467,9 @@ void SDLV_Close()
     enlarged = page = nullptr;
     renderer = nullptr;
     enlargedWidth = enlargedHeight = 0;
+    drawsItself = false;
+    drawnSurface = nullptr;
+    scale = PictureScale{};
     if (window || SDL_WasInit(SDL_INIT_VIDEO))
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     window = nullptr;
@@ -334,12 +495,18 @@ void SDLV_Present()
     }
     if (MsUntilFrameDue() != 0)
         return;  // nothing new, or too soon after the last frame
-    if (pageChanged)
-        RefillPage();
-    Render();
+    bool sent = true;
+    if (drawsItself) {
+        sent = DrawOnSurface(mustRender);
+    } else {
+        if (pageChanged)
+            RefillPage();
+        Render();
+    }
     mustRender = false;
     lastFrame = SDL_GetTicks64();
-    framesPresented++;
+    if (sent)
+        framesPresented++;
 }
 
 unsigned long SDLV_FramesPresented()
@@ -350,10 +517,10 @@ unsigned long SDLV_FramesPresented()
 bool SDLV_WindowToScreen(int windowX, int windowY, int *x, int *y)
 {
     int ww = 0, wh = 0, ow = 0, oh = 0;
-    if (!window || !renderer)
+    if (!window || (!renderer && !drawsItself))
         return false;
     SDL_GetWindowSize(window, &ww, &wh);
-    if (SDL_GetRendererOutputSize(renderer, &ow, &oh) != 0 || ww <= 0 || wh <= 0)
+    if (!OutputSize(&ow, &oh) || ww <= 0 || wh <= 0)
         return false;
     Layout(ow, oh);
     // Window coordinates are in points; the picture is placed in pixels.
@@ -374,9 +541,25 @@ SDL_Window *SDLV_Window()
 
 bool SDLV_CaptureWindow(std::vector<uint32_t> &out, int *width, int *height, SDL_Rect *where)
 {
-    if (!window || !renderer)
+    if (!window || (!renderer && !drawsItself))
         return false;
     TakeChangedRows();
+    if (drawsItself) {
+        // The whole image drawn again and read from where it is kept.
+        DrawOnSurface(true);
+        const SDL_Surface *surface = SDL_GetWindowSurface(window);
+        if (!surface)
+            return false;
+        out.assign(static_cast<size_t>(surface->w) * static_cast<size_t>(surface->h), 0);
+        for (int y = 0; y < surface->h; y++)
+            std::memcpy(out.data() + static_cast<size_t>(y) * static_cast<size_t>(surface->w),
+                        static_cast<const uint8_t *>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch,
+                        static_cast<size_t>(surface->w) * 4);
+        *width = surface->w;
+        *height = surface->h;
+        *where = picture;
+        return true;
+    }
     if (pageChanged)
         RefillPage();
     Render(false);

@@ -74,16 +74,20 @@ key() {
 # all the program's threads: an OpenGL driver drawing in software (llvmpipe
 # on a virtual display) does its work in threads of its own.
 cpu() { cat /proc/$prog_pid/task/*/schedstat | awk '{ ns += $1 } END { printf "%.0f", ns }'; }
+# The X server's time beside it: what the program sends it costs there.
+xcpu() { cat /proc/$xvfb_pid/task/*/schedstat | awk '{ ns += $1 } END { printf "%.0f", ns }'; }
 status=0
 measure() {  # state, goal in hundredths of a per cent
     kill -0 "$prog_pid" 2>/dev/null || { echo "$1: the program ended"; status=1; return; }
     before=$(cpu)
+    xbefore=$(xcpu)
     sleep "$seconds"
     after=$(cpu)
-    awk -v state="$1" -v ns=$((after - before)) -v s="$seconds" -v goal="$2" 'BEGIN {
+    xafter=$(xcpu)
+    awk -v state="$1" -v ns=$((after - before)) -v xns=$((xafter - xbefore)) -v s="$seconds" -v goal="$2" 'BEGIN {
         share = ns / 1e7 / s
-        printf "%-8s %d s: %.1f ms of processor time, %.2f %% of one core (goal below %.0f %%)\n",
-               state, s, ns / 1e6, share, goal / 100
+        printf "%-8s %d s: %.1f ms of processor time, %.2f %% of one core (goal below %.0f %%); X server %.1f ms\n",
+               state, s, ns / 1e6, share, goal / 100, xns / 1e6
         exit share < goal / 100 ? 0 : 1 }' || status=1
     if [ -n "${SHOTS:-}" ]; then
         rm -f "$work"/SHOT*.PNG

@@ -7,6 +7,7 @@
 #include "tests/support/db_builder.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -431,6 +432,51 @@ TEST_F(GameScreensTest, IconBonusReplaysTheQuestionLastShownWithTheIcon)
             EXPECT_GE(after, before - 3);
         }
     }
+}
+
+// A game saved during an icon bonus (the program's window closed, Save in
+// the Quit dialog) resumes with an ordinary question for the same player:
+// the replay belonged to the question that was on screen.
+TEST_F(GameScreensTest, SavedDuringAnIconBonusResumesWithAnOrdinaryQuestion)
+{
+    LoadIcons(FirstIconOnly());
+    const PlayerOptions o = Options([](PlayerOptions &x) {
+        x.difficulty = LEVEL_BEGINNER;
+        x.ophumor = 0;
+    });
+    SetPlayers({{"Ada", o}});
+    {
+        Robot robot({
+            OnQuestion(Right()), OnText("Right"),
+            OnQuestion([] { return ClickOn(8); }),
+            OnQuestion(Keys("quit"), [] { EXPECT_EQ(players[0].bonusKind, BONUS_ICON); }),
+            OnTitle("Quit Mindwick?", "key Alt+s"),
+            OnText("Hey, someone got a high score!"), OnHighScores(),
+        });
+        PlayGame(1, 2, false);
+        ASSERT_TRUE(robot.Finished()) << robot.StepsDone();
+    }
+    ASSERT_TRUE(std::filesystem::exists(dir_.file("GENERAL.SAV")));
+    const std::vector<uint8_t> bytes = ReadBytes(dir_.file("GENERAL.SAV"));
+
+    Restart(12);
+    LoadIcons(FirstIconOnly());
+    dir_.write("GENERAL.SAV", bytes);
+    ASSERT_TRUE(LoadGame());
+    EXPECT_EQ(gameState.currentQuestion, 1);
+    Robot robot({
+        OnQuestion(Right(), [] {
+            EXPECT_EQ(ShownQuestion().level, LEVEL_BEGINNER);
+            EXPECT_EQ(std::string(QuestionWindow()->title).rfind("Ada\n\n", 0), 0u) << QuestionWindow()->title;
+            EXPECT_EQ(ShownQuestion().icon, 0);
+        }),
+        OnText("Right"), OnText("Hey, someone got a high score!"), OnHighScores(),
+    });
+    PlayGame(gameState.numPlayers, gameState.questionsPerPlayer, true);
+    ASSERT_TRUE(robot.Finished()) << robot.StepsDone();
+    EXPECT_EQ(players[0].stats.score, 20);
+    EXPECT_EQ(players[0].stats.correct, 2);
+    EXPECT_EQ(players[0].stats.bonuses, 0);
 }
 
 // Without icons, or with the option off, no icon is chosen or shown and the

@@ -141,6 +141,12 @@ TEST_F(DisplayTest, ChangesMarkTheRowsTheyFallIn)
     EGA_MoveBytes(0x8000, static_cast<uint16_t>(201 * 84 - 3), 6);
     EGA_MoveBytes(0x0000, 0x8000, 84);
     EXPECT_EQ(TakenRows(), std::vector<int>({200, 201}));
+    SetRegister(EGA_GC_INDEX, EGA_GC_MODE, 0);
+
+    // A picture's bytes written into rows 30 and 31 mark both.
+    const uint8_t picture[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    EGA_WriteBytes(static_cast<uint16_t>(31 * 84 - 4), picture, 8);
+    EXPECT_EQ(TakenRows(), std::vector<int>({30, 31}));
 
     // Changes gather in the caller's flags until it clears them.
     uint8_t rows[350] = {};
@@ -259,6 +265,61 @@ TEST_F(DisplayTest, StringStoreEqualsAWritePerByte)
         const Planes stored = run(true);
         for (int p = 0; p < 4; p++)
             EXPECT_TRUE(stored[p] == bytewise[p]) << "plane " << p;
+    }
+}
+
+TEST_F(DisplayTest, StringWriteEqualsAWritePerByte)
+{
+    struct Case {
+        const char *name;
+        uint8_t writeMode, mapMask, enableSetReset, setReset, rotate, bitMask;
+        uint16_t dst, n;
+    };
+    const Case cases[] = {
+        {"the bytes as they are, one plane", 0, 0x04, 0x00, 0x00, 0x00, 0xFF, 0x0100, 84},
+        {"the bytes as they are, all planes", 0, 0x0F, 0x00, 0x00, 0x00, 0xFF, 0x0100, 84},
+        {"some planes set/reset, some not", 0, 0x0B, 0x06, 0x0D, 0x00, 0xFF, 0x0100, 84},
+        {"rotated", 0, 0x0F, 0x00, 0x00, 0x03, 0xFF, 0x0100, 84},
+        {"and with the latches", 0, 0x0F, 0x00, 0x00, 0x08, 0xFF, 0x0100, 84},
+        {"a bit mask keeps latched pixels", 0, 0x0F, 0x00, 0x00, 0x00, 0x3C, 0x0100, 84},
+        {"write mode 2", 2, 0x0F, 0x00, 0x00, 0x00, 0xFF, 0x0100, 84},
+        {"wrapping at the end of memory", 0, 0x0F, 0x00, 0x00, 0x00, 0xFF, 0xFFF0, 32},
+        {"nothing", 0, 0x0F, 0x00, 0x00, 0x00, 0xFF, 0x0100, 0},
+    };
+    std::mt19937 random(191920);
+    SetMode(0x10);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FillPlanes(random);
+        const Planes before = CopyOfPlanes();
+        std::vector<uint8_t> bytes(c.n);
+        for (uint8_t &b : bytes)
+            b = static_cast<uint8_t>(random());
+        auto run = [&](bool stringWrite) {
+            RestorePlanes(before);
+            EGA_Read(0x7000);
+            SetRegister(EGA_GC_INDEX, EGA_GC_MODE, c.writeMode);
+            SetRegister(EGA_SEQ_INDEX, EGA_SEQ_MAP_MASK, c.mapMask);
+            SetRegister(EGA_GC_INDEX, EGA_GC_ENABLE_SET_RESET, c.enableSetReset);
+            SetRegister(EGA_GC_INDEX, EGA_GC_SET_RESET, c.setReset);
+            SetRegister(EGA_GC_INDEX, EGA_GC_DATA_ROTATE, c.rotate);
+            SetRegister(EGA_GC_INDEX, EGA_GC_BIT_MASK, c.bitMask);
+            if (stringWrite) {
+                EGA_WriteBytes(c.dst, bytes.data(), c.n);
+            } else {
+                for (uint16_t i = 0; i < c.n; i++)
+                    EGA_Write(static_cast<uint16_t>(c.dst + i), bytes[i]);
+            }
+            for (uint8_t r : {EGA_GC_ENABLE_SET_RESET, EGA_GC_DATA_ROTATE, EGA_GC_MODE})
+                SetRegister(EGA_GC_INDEX, r, 0);
+            SetRegister(EGA_GC_INDEX, EGA_GC_BIT_MASK, 0xFF);
+            SetRegister(EGA_SEQ_INDEX, EGA_SEQ_MAP_MASK, 0x0F);
+            return CopyOfPlanes();
+        };
+        const Planes bytewise = run(false);
+        const Planes written = run(true);
+        for (int p = 0; p < 4; p++)
+            EXPECT_TRUE(written[p] == bytewise[p]) << "plane " << p;
     }
 }
 
