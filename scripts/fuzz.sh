@@ -22,12 +22,14 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # The longest input each target is given: whole question sets for the
-# importers, whole databases for the database reader.
+# importers, whole databases for the database reader, and the bundled
+# background picture (about 30 KB) and icon files (about 12 KB) for theirs.
 max_len() {
     case "$1" in
     fuzz_mwdc_import) echo 262144 ;;
     fuzz_database) echo 262144 ;;
     fuzz_answers | fuzz_script | fuzz_savedgame) echo 65536 ;;
+    fuzz_picture | fuzz_icons) echo 32768 ;;
     *) echo 8192 ;;
     esac
 }
