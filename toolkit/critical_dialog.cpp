@@ -13,7 +13,6 @@ namespace {
 
 constexpr uint8_t kRetryId = 1;
 constexpr uint8_t kAbortId = 2;
-constexpr uint8_t kEnterScan = 28;
 constexpr uint8_t kLightRed = 12;
 constexpr uint8_t kRed = 4;
 
@@ -71,7 +70,7 @@ uint8_t CTL_CriticalErrorDialog(const char *text)
     dialog->background = kLightRed;
     dialog->bevel = kRed;
     CT_AddControl(&dialog->controls, CT_NewControl(CK_DefaultButton, kRetryId, 20, 15, 0, 0, "&Retry",
-                                                   "Retry the operation", kEnterScan));
+                                                   "Retry the operation", EV_SCAN_ENTER));
     CT_AddControl(&dialog->controls,
                   CT_NewControl(CK_Button, kAbortId, 150, 15, 0, 0, "&Abort", "Abort Mindwick", 0));
     CT_DrawControls(dialog->controls);
