@@ -26,14 +26,6 @@ constexpr char kJumpCharacters[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
 ListRecord browseList;
 
-ControlRecord *Add(WindowRecord *window, uint8_t kind, uint8_t id, int16_t x, int16_t y, const char *title,
-                   const char *status, uint8_t key)
-{
-    ControlRecord *c = CT_NewControl(kind, id, x, y, 0, 0, title, status, key);
-    CT_AddControl(&window->controls, c);
-    return c;
-}
-
 // The entry a typed letter or digit jumps to, or -1.
 int JumpEntry(const EventRecord *event)
 {
@@ -133,11 +125,11 @@ void DoBrowse()
     WindowRecord *window = WN_NewDialog(WS_TITLE, 31, 16, 0);
     window->title = "Browse";
 
-    ControlRecord *browse = Add(window, CK_DefaultButton, CT_ID_OK, 39, 220, "&Browse",
-                                "Browse through the questions that contain this word", EV_SCAN_ENTER);
-    Add(window, CK_Button, CT_ID_CANCEL, 145, 220, "&Cancel", "Cancel this dialog", EV_SCAN_ESC);
-    Add(window, CK_Label, 0, 6, -2, "Word", nullptr, 0);
-    Add(window, CK_Label, 0, 200, -2, "#", nullptr, 0);
+    ControlRecord *browse = AddControl(window, CK_DefaultButton, CT_ID_OK, 39, 220, "&Browse",
+                                       "Browse through the questions that contain this word", EV_SCAN_ENTER);
+    AddControl(window, CK_Button, CT_ID_CANCEL, 145, 220, "&Cancel", "Cancel this dialog", EV_SCAN_ESC);
+    AddControl(window, CK_Label, 0, 6, -2, "Word", nullptr, 0);
+    AddControl(window, CK_Label, 0, 200, -2, "#", nullptr, 0);
     browseList.doubleClick = browse;
     ControlRecord *list = CT_NewControl(CK_List, 0, 6, 14, 0, 0, "&Words", "", 0);
     CT_SetControlList(list, &browseList);

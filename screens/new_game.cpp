@@ -2,6 +2,7 @@
 // player's name, subjects and (optionally) own setup; the game then starts.
 // Load Game resumes the saved game.
 #include "screens/screens.h"
+#include "screens/screens_internal.h"
 
 #include "database/database.h"
 #include "game/game.h"
@@ -59,14 +60,6 @@ void FillPlayerCountGroup()
     playerCountGroup.items[2] = {"3 Players", "Play with 2 friends!", 0, 0, 0, 0, 0};
     playerCountGroup.items[3] = {"4 Players", "Play with 3 friends!", 0, 0, 0, 0, 0};
     playerCountReady = true;
-}
-
-ControlRecord *Add(WindowRecord *window, uint8_t kind, uint8_t id, int16_t x, int16_t y, const char *title,
-                   const char *status, uint8_t key)
-{
-    ControlRecord *c = CT_NewControl(kind, id, x, y, 0, 0, title, status, key);
-    CT_AddControl(&window->controls, c);
-    return c;
 }
 
 int FontHeight()
@@ -157,7 +150,7 @@ int16_t AddSubjectBoxes(WindowRecord *dialog)
         const int row = s % rows;
         const int16_t y = static_cast<int16_t>(row * kRowStep + kFirstRowY);
         ControlRecord *box =
-            Add(dialog, CK_CheckBox, static_cast<uint8_t>(kSubjectId + s), kBoxX, y, title,
+            AddControl(dialog, CK_CheckBox, static_cast<uint8_t>(kSubjectId + s), kBoxX, y, title,
                 "Change whether or not this category is used for this player", 0);
         widest = std::max<int16_t>(widest, static_cast<int16_t>(box->right - box->left));
         lastY = std::max(lastY, y);
@@ -259,16 +252,18 @@ bool PlayerSetupDialog(int numPlayers)
     ControlRecord *field = CT_NewControl(CK_Edit, kNameId, 30, 10, 0, 0, "Player Name", "Enter this player's name here", 0);
     CT_SetControlEdit(field, &nameEdit);
     CT_AddControl(&dialog->controls, field);
-    Add(dialog, CK_Button, kCustomizeId, 250, 10, "Customize &Setup", "Change the option settings for this player", 0);
+    AddControl(dialog, CK_Button, kCustomizeId, 250, 10, "Customize &Setup",
+               "Change the option settings for this player", 0);
 
     const int16_t lastY = AddSubjectBoxes(dialog);
     FitDialogHeight(dialog, lastY);
     const int16_t buttonsY = static_cast<int16_t>(lastY + kButtonsBelow);
-    Add(dialog, CK_Button, CT_ID_OK, 130, buttonsY, "&Ok", "Accept this player's settings and go on", EV_SCAN_ENTER);
-    Add(dialog, CK_Button, kPreviousId, 180, buttonsY, "&Previous Player", "Go back to the previous player's settings",
-        0);
-    Add(dialog, CK_Button, CT_ID_CANCEL, 310, buttonsY, "&Cancel", "Cancel this dialog and don't start a new game",
-        EV_SCAN_ESC);
+    AddControl(dialog, CK_Button, CT_ID_OK, 130, buttonsY, "&Ok", "Accept this player's settings and go on",
+               EV_SCAN_ENTER);
+    AddControl(dialog, CK_Button, kPreviousId, 180, buttonsY, "&Previous Player",
+               "Go back to the previous player's settings", 0);
+    AddControl(dialog, CK_Button, CT_ID_CANCEL, 310, buttonsY, "&Cancel",
+               "Cancel this dialog and don't start a new game", EV_SCAN_ESC);
 
     CT_DrawControls(dialog->controls);
     int player = 0;
@@ -333,10 +328,10 @@ void NewGameDialog()
     WindowRecord *dialog = WN_NewDialog(WS_TITLE, 30, 12, 1);
     dialog->title = "New Game";
 
-    ControlRecord *ok = Add(dialog, CK_DefaultButton, CT_ID_OK, 50, 150, "&OK", "Accept these settings and go on",
-                            EV_SCAN_ENTER);
-    Add(dialog, CK_Button, CT_ID_CANCEL, 130, 150, "&Cancel", "Cancel this dialog and don't start a new game",
-        EV_SCAN_ESC);
+    ControlRecord *ok = AddControl(dialog, CK_DefaultButton, CT_ID_OK, 50, 150, "&OK",
+                                   "Accept these settings and go on", EV_SCAN_ENTER);
+    AddControl(dialog, CK_Button, CT_ID_CANCEL, 130, 150, "&Cancel", "Cancel this dialog and don't start a new game",
+               EV_SCAN_ESC);
     FillPlayerCountGroup();
     ControlRecord *group = CT_NewControl(CK_RadioGroup, 0, 45, 20, 0, 0, "Number of &Players",
                                          "Select one of the buttons to indicate the number of players", 0);

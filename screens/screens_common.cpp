@@ -86,6 +86,14 @@ void AddCentred(WindowRecord *window, ControlRecord *control)
     CT_AddControl(&window->controls, control);
 }
 
+ControlRecord *AddControl(WindowRecord *window, uint8_t kind, uint8_t id, int16_t x, int16_t y, const char *title,
+                          const char *status, uint8_t key)
+{
+    ControlRecord *c = CT_NewControl(kind, id, x, y, 0, 0, title, status, key);
+    CT_AddControl(&window->controls, c);
+    return c;
+}
+
 void FitBoxOnScreen(WindowRecord *window)
 {
     const int h = FontHeight();

@@ -24,6 +24,10 @@ int LabelRoom(const WindowRecord *window);
 // A control centred across `window`, appended to its chain.
 void AddCentred(WindowRecord *window, ControlRecord *control);
 
+// A new control of its natural size at (x, y), added to `window`'s chain.
+ControlRecord *AddControl(WindowRecord *window, uint8_t kind, uint8_t id, int16_t x, int16_t y, const char *title,
+                          const char *status, uint8_t key);
+
 // Keeps the window of a box that grew with its contents on the screen,
 // between the menu bar and the status line: a window too tall to fit loses
 // lines from its longest paragraphs (the controls below move up), then the

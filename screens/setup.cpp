@@ -92,14 +92,6 @@ void Disable(ControlRecord *chain, uint8_t id, bool disabled)
         CT_DisableControl(c, disabled ? 1 : 0);
 }
 
-ControlRecord *Add(WindowRecord *window, uint8_t kind, uint8_t id, int16_t x, int16_t y, const char *title,
-                   const char *status, uint8_t key)
-{
-    ControlRecord *c = CT_NewControl(kind, id, x, y, 0, 0, title, status, key);
-    CT_AddControl(&window->controls, c);
-    return c;
-}
-
 }  // namespace
 
 void SetupDependencies(ControlRecord *chain)
@@ -118,8 +110,8 @@ void DoSetupDialog(PlayerOptions *options, const char *title)
     WindowRecord *window = WN_NewDialog(WS_TITLE, 50, 15, 0);
     window->title = title;
 
-    Add(window, CK_DefaultButton, CT_ID_OK, 144, 198, "&OK", "Accept these settings", EV_SCAN_ENTER);
-    Add(window, CK_Button, CT_ID_CANCEL, 200, 198, "&Cancel", "Ignore any setting changes", EV_SCAN_ESC);
+    AddControl(window, CK_DefaultButton, CT_ID_OK, 144, 198, "&OK", "Accept these settings", EV_SCAN_ENTER);
+    AddControl(window, CK_Button, CT_ID_CANCEL, 200, 198, "&Cancel", "Ignore any setting changes", EV_SCAN_ESC);
 
     FillLevelGroup(options->difficulty);
     ControlRecord *level = CT_NewControl(CK_RadioGroup, 0, 140, 20, 0, 0, "&Level of play",
@@ -140,8 +132,8 @@ void DoSetupDialog(PlayerOptions *options, const char *title)
     std::snprintf(secondsEdit.text, sizeof secondsEdit.text, "%d", limit);
 
     for (const OptionBox &box : kBoxes) {
-        ControlRecord *c = Add(window, CK_CheckBox, box.id, box.column,
-                               static_cast<int16_t>(kFirstRowY + kRowStep * box.row), box.title, box.status, 0);
+        ControlRecord *c = AddControl(window, CK_CheckBox, box.id, box.column,
+                                      static_cast<int16_t>(kFirstRowY + kRowStep * box.row), box.title, box.status, 0);
         if (options->*box.flag)
             c->flags |= CF_On;
         if (box.id == kTimedPlayId) {
@@ -151,7 +143,7 @@ void DoSetupDialog(PlayerOptions *options, const char *title)
                                                  0, 0, "- ", "Enter the amount of time allowed for each question", 0);
             CT_SetControlEdit(field, &secondsEdit);
             CT_AddControl(&window->controls, field);
-            Add(window, CK_Label, 0, field->right, static_cast<int16_t>(field->top + 1), "seconds.", nullptr, 0);
+            AddControl(window, CK_Label, 0, field->right, static_cast<int16_t>(field->top + 1), "seconds.", nullptr, 0);
         }
     }
 
