@@ -45,8 +45,6 @@ enum : uint8_t {
     kIdFirstAnswer = 17,  // A; up to H (24)
 };
 
-// Scan codes of the keys that choose buttons directly.
-
 constexpr int kMaxAnswers = 8;
 constexpr int kHeaderSize = 129;
 constexpr long kNoDeadline = -1;
