@@ -63,12 +63,10 @@ int AskUser(const PC_DeviceError *error)
 
 int AutomaticRetry(const PC_DeviceError *error)
 {
-    if (retryBudget != 0) {
-        retryBudget--;
-        return Retry();
-    }
+    if (retryBudget == 0)
+        return AskUser(error);  // which refills the budget
     retryBudget--;
-    return AskUser(error);
+    return Retry();
 }
 
 }  // namespace
