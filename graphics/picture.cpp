@@ -92,8 +92,7 @@ DR_PictureResult DR_ReadPicture(FILE *file, PlanarImage **image)
     const uint16_t hres = Get16(header + 12);
     const uint8_t planes = header[65];
     if (Get16(header + 4) != 0 || Get16(header + 6) != 0 || Get16(header + 8) != 639 ||
-        Get16(header + 10) != 349 || hres != 640 || Get16(header + 14) != kLines || planes != 4 ||
-        planes * hres / 8 != kLineBytes)
+        Get16(header + 10) != 349 || hres != 640 || Get16(header + 14) != kLines || planes != 4)
         return DR_PICTURE_WRONG_FORMAT;
 
     // Version 3 has no palette: the picture is shown with the one in force.
