@@ -2,10 +2,9 @@
 // draws every character at every shift on both write paths) or ends with one
 // of the loader's own messages; nothing is read or written out of bounds.
 #include "app/entry.h"
+#include "fuzz/fuzz_graphics.h"
 #include "graphics/graphics.h"
 #include "graphics/graphics_internal.h"
-#include "platform/ega.h"
-#include "platform/pc.h"
 #include "system/lb.h"
 #include "system/lb_internal.h"
 
@@ -13,32 +12,13 @@
 #include <cstdio>
 #include <cstring>
 
-namespace {
-
-bool Setup()
-{
-    PC_SetExitHook(PC_ThrowOnExit);
-    PC_Startup();
-    return true;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static bool ready = Setup();
-    (void)ready;
-    DRL_Reset();
-    EGA_Reset();
-    LB_FreeAll();
+    FuzzGraphicsReset();
     LB_Quitting = false;
     std::memset(switchOn, 0, sizeof switchOn);
 
-    // The adapter in graphics mode with the page layout of DR_Startup.
-    EGA_Regs mode = {0x10, 0, 0, 0, nullptr};
-    EGA_VideoBios(mode);
-    DRL_SetLineWidth(84);
-    DRL_BuildMaskTable();
+    FuzzGraphicsMode();
     FILE *file = fmemopen(const_cast<uint8_t *>(data), size, "rb");
     if (!file)
         return 0;

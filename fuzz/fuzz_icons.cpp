@@ -1,10 +1,9 @@
 // The icon file's reader on arbitrary files: every input either loads 1 to
 // 95 icons (which are then drawn) or none at all; nothing is read or written
 // out of bounds and a refused file leaves nothing allocated.
+#include "fuzz/fuzz_graphics.h"
 #include "graphics/graphics.h"
 #include "graphics/graphics_internal.h"
-#include "platform/ega.h"
-#include "platform/pc.h"
 #include "system/lb.h"
 #include "system/lb_internal.h"
 
@@ -12,28 +11,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
-
-bool Setup()
-{
-    PC_SetExitHook(PC_ThrowOnExit);
-    PC_Startup();
-    return true;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static bool ready = Setup();
-    (void)ready;
-    DRL_Reset();
-    EGA_Reset();
-    LB_FreeAll();
-    EGA_Regs mode = {0x10, 0, 0, 0, nullptr};
-    EGA_VideoBios(mode);
-    DRL_SetLineWidth(84);
-    DRL_BuildMaskTable();
+    FuzzGraphicsReset();
+    FuzzGraphicsMode();
     // Some inputs run out of memory part of the way.
     LB_SetMemoryBudget(size % 5 == 0 ? 2000u : static_cast<uint32_t>(LB_DEFAULT_MEMORY));
 

@@ -1,10 +1,9 @@
 // The background picture's reader on arbitrary files: every input is either
 // refused with one of the reader's answers or read whole (and then drawn);
 // nothing is read or written out of bounds and nothing is left allocated.
+#include "fuzz/fuzz_graphics.h"
 #include "graphics/graphics.h"
 #include "graphics/graphics_internal.h"
-#include "platform/ega.h"
-#include "platform/pc.h"
 #include "system/lb.h"
 #include "system/lb_internal.h"
 
@@ -12,29 +11,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
-
-bool Setup()
-{
-    PC_SetExitHook(PC_ThrowOnExit);
-    PC_Startup();
-    return true;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static bool ready = Setup();
-    (void)ready;
-    DRL_Reset();
-    EGA_Reset();
-    LB_FreeAll();
-    // The adapter in graphics mode with the page layout of DR_Startup.
-    EGA_Regs mode = {0x10, 0, 0, 0, nullptr};
-    EGA_VideoBios(mode);
-    DRL_SetLineWidth(84);
-    DRL_BuildMaskTable();
+    FuzzGraphicsReset();
+    FuzzGraphicsMode();
     // Some inputs leave less than the 20000 bytes the reader must keep free.
     LB_SetMemoryBudget(size % 3 == 0 ? 130000u : static_cast<uint32_t>(LB_DEFAULT_MEMORY));
 

@@ -19,26 +19,12 @@ done
 data=$(dirname "$mw")/data
 [ -f "$data/GENERAL.MWD" ] || { echo "no GENERAL question set in $data"; exit 1; }
 
+. "$top/scripts/xvfb-common.sh"
 work=$(mktemp -d)
-xvfb_pid=""
-cleanup() {
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
 cc -O2 -o "$work/firstframe" "$top/tests/window/firstframe.c" -lX11 2>"$work/cc.log" ||
     { echo "cannot build the watcher (no X library headers?)"; cat "$work/cc.log"; exit 77; }
 
-n=$(( ($$ % 400) + 500 ))
-while [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ]; do n=$((n + 1)); done
-Xvfb :$n -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-export DISPLAY=:$n
-i=0
-until xdotool getmouselocation >/dev/null 2>&1; do
-    i=$((i + 1)); [ $i -gt 50 ] && { echo "Xvfb did not start"; exit 1; }
-    sleep 0.1
-done
+xvfb_start 500
 
 cp "$data"/GENERAL.* "$work"/
 cd "$work"

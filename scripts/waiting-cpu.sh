@@ -33,26 +33,10 @@ done
 data=$(dirname "$mw")/data
 [ -f "$data/GENERAL.MWD" ] || { echo "no GENERAL question set in $data"; exit 1; }
 
+. "$top/scripts/xvfb-common.sh"
 work=$(mktemp -d)
-xvfb_pid=""
-prog_pid=""
-cleanup() {
-    [ -n "$prog_pid" ] && kill "$prog_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
 
-n=$(( ($$ % 400) + 900 ))
-while [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ]; do n=$((n + 1)); done
-Xvfb :$n -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-export DISPLAY=:$n
-i=0
-until xdotool getmouselocation >/dev/null 2>&1; do
-    i=$((i + 1)); [ $i -gt 50 ] && { echo "Xvfb did not start"; exit 1; }
-    sleep 0.1
-done
+xvfb_start 900
 
 cp "$data"/GENERAL.* "$work"/
 (cd "$work" && SDL_AUDIODRIVER=dummy MW_DATADIR="$data" exec "$mw" GENERAL) >"$work/out" 2>"$work/err" &

@@ -14,27 +14,10 @@ for tool in Xvfb xdotool; do
     command -v $tool >/dev/null || { echo "$tool is not installed"; exit 77; }
 done
 
+. "$top/scripts/xvfb-common.sh"
 work=$(mktemp -d)
-xvfb_pid=""
-prog_pid=""
-cleanup() {
-    [ -n "$prog_pid" ] && kill "$prog_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
 
-# A free display number.
-n=$(( ($$ % 400) + 100 ))
-while [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ]; do n=$((n + 1)); done
-Xvfb :$n -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-export DISPLAY=:$n
-i=0
-until xdotool getmouselocation >/dev/null 2>&1; do
-    i=$((i + 1)); [ $i -gt 50 ] && { echo "Xvfb did not start"; exit 1; }
-    sleep 0.1
-done
+xvfb_start 100
 
 SDL_AUDIODRIVER=dummy "$prog" >"$work/out" 2>"$work/err" &
 prog_pid=$!

@@ -55,23 +55,6 @@ protected:
         e.file = file;
         return e;
     }
-
-    // The exit code `body` ended the program with (-1 when it did not end),
-    // and what it printed on the error stream.
-    template <typename F> static int ExitCode(F body, std::string *err = nullptr)
-    {
-        ::testing::internal::CaptureStderr();
-        int code = -1;
-        try {
-            body();
-        } catch (const PC_ExitRequest &e) {
-            code = e.code;
-        }
-        std::string text = ::testing::internal::GetCapturedStderr();
-        if (err)
-            *err = text;
-        return code;
-    }
 };
 
 }  // namespace
@@ -252,10 +235,12 @@ TEST_F(DeviceErrors, FileServicesRepeatAtTheSamePosition)
     // Abort ends the program with exit code 1.
     PC_InjectFileFault(PC_FILE_READ, "DATA.BIN", ENXIO, 1);
     answers = {1};
-    EXPECT_EQ(ExitCode([f] {
+    std::string err;
+    EXPECT_EQ(ExitCodeOf([f] {
                   char b[2];
                   PC_ReadFile(f, b, 2);
-              }),
+              },
+                         err),
               1);
     PC_CloseFile(f);
 
@@ -296,7 +281,7 @@ TEST_F(DeviceErrors, SavesAreWholeOrNotAtAll)
         PC_InjectFileFault(c.op, "GENERAL.MWC", c.error, c.count);
         bool ok = false;
         std::string err;
-        EXPECT_EQ(ExitCode([&] { ok = PC_WriteFileAtomic(name.c_str(), data.data(), data.size()); }, &err),
+        EXPECT_EQ(ExitCodeOf([&] { ok = PC_WriteFileAtomic(name.c_str(), data.data(), data.size()); }, err),
                   c.exitCode)
             << std::strerror(c.error);
         EXPECT_EQ(ok, c.written);

@@ -25,20 +25,6 @@ protected:
         shutdowns = 0;
     }
 
-    // Runs `body` and returns the exit code it ended with, keeping stderr.
-    template <typename F> int ExitCodeOf(F body, std::string &err)
-    {
-        ::testing::internal::CaptureStderr();
-        int code = -1;
-        try {
-            body();
-        } catch (const PC_ExitRequest &e) {
-            code = e.code;
-        }
-        err = ::testing::internal::GetCapturedStderr();
-        return code;
-    }
-
     static inline int shutdowns = 0;
     static inline char argument[32];
 };

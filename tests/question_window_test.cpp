@@ -279,17 +279,6 @@ TEST_F(GameScreensTest, HintsWithAndWithoutPenalty)
 
 namespace {
 
-// The set's first icon alone, as an icon file of one icon: every question
-// then shows it, and the second question can replay the first.
-std::vector<uint8_t> FirstIconOnly()
-{
-    std::vector<uint8_t> bytes = ReadBytes(std::string(MW_BUILD_DATA) + "/GENERAL.MWI");
-    bytes.resize(2 + 128);
-    bytes[0] = 1;
-    bytes[1] = 0;
-    return bytes;
-}
-
 bool Disabled(uint8_t id)
 {
     const ControlRecord *c = QuestionWindow() ? CT_FindControl(QuestionWindow()->controls, id) : nullptr;

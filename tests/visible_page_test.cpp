@@ -218,14 +218,38 @@ TEST_F(DisplayTest, StringMoveEqualsAReadAndAWritePerByte)
     }
 }
 
+// A write through the graphics controller: its registers as a case sets them,
+// with latches loaded from a byte of the off-screen memory.
+struct WriteCase {
+    const char *name;
+    uint8_t writeMode, mapMask, enableSetReset, setReset, rotate, bitMask;
+    uint16_t dst, n;
+};
+
+void SetWriteRegisters(const WriteCase &c)
+{
+    EGA_Read(0x7000);
+    SetRegister(EGA_GC_INDEX, EGA_GC_MODE, c.writeMode);
+    SetRegister(EGA_SEQ_INDEX, EGA_SEQ_MAP_MASK, c.mapMask);
+    SetRegister(EGA_GC_INDEX, EGA_GC_ENABLE_SET_RESET, c.enableSetReset);
+    SetRegister(EGA_GC_INDEX, EGA_GC_SET_RESET, c.setReset);
+    SetRegister(EGA_GC_INDEX, EGA_GC_DATA_ROTATE, c.rotate);
+    SetRegister(EGA_GC_INDEX, EGA_GC_BIT_MASK, c.bitMask);
+}
+
+// The registers back to plain writes, and the planes as the write left them.
+Planes PlanesAfterWrite()
+{
+    for (uint8_t r : {EGA_GC_ENABLE_SET_RESET, EGA_GC_DATA_ROTATE, EGA_GC_MODE})
+        SetRegister(EGA_GC_INDEX, r, 0);
+    SetRegister(EGA_GC_INDEX, EGA_GC_BIT_MASK, 0xFF);
+    SetRegister(EGA_SEQ_INDEX, EGA_SEQ_MAP_MASK, 0x0F);
+    return CopyOfPlanes();
+}
+
 TEST_F(DisplayTest, StringStoreEqualsAWritePerByte)
 {
-    struct Case {
-        const char *name;
-        uint8_t writeMode, mapMask, enableSetReset, setReset, rotate, bitMask;
-        uint16_t dst, n;
-    };
-    const Case cases[] = {
+    const WriteCase cases[] = {
         {"set/reset colour on all planes", 0, 0x0F, 0x0F, 0x05, 0x00, 0xFF, 0x0100, 84},
         {"the byte written, rotated", 0, 0x0F, 0x00, 0x00, 0x03, 0xFF, 0x0100, 84},
         {"some planes set/reset, some not", 0, 0x0B, 0x06, 0x0F, 0x00, 0xFF, 0x0100, 84},
@@ -236,30 +260,20 @@ TEST_F(DisplayTest, StringStoreEqualsAWritePerByte)
     };
     std::mt19937 random(191919);
     SetMode(0x10);
-    for (const Case &c : cases) {
+    for (const WriteCase &c : cases) {
         SCOPED_TRACE(c.name);
         FillPlanes(random);
         const Planes before = CopyOfPlanes();
         auto run = [&](bool stringStore) {
             RestorePlanes(before);
-            EGA_Read(0x7000);
-            SetRegister(EGA_GC_INDEX, EGA_GC_MODE, c.writeMode);
-            SetRegister(EGA_SEQ_INDEX, EGA_SEQ_MAP_MASK, c.mapMask);
-            SetRegister(EGA_GC_INDEX, EGA_GC_ENABLE_SET_RESET, c.enableSetReset);
-            SetRegister(EGA_GC_INDEX, EGA_GC_SET_RESET, c.setReset);
-            SetRegister(EGA_GC_INDEX, EGA_GC_DATA_ROTATE, c.rotate);
-            SetRegister(EGA_GC_INDEX, EGA_GC_BIT_MASK, c.bitMask);
+            SetWriteRegisters(c);
             if (stringStore) {
                 EGA_StoreBytes(c.dst, 0xA7, c.n);
             } else {
                 for (uint16_t i = 0; i < c.n; i++)
                     EGA_Write(static_cast<uint16_t>(c.dst + i), 0xA7);
             }
-            for (uint8_t r : {EGA_GC_ENABLE_SET_RESET, EGA_GC_DATA_ROTATE, EGA_GC_MODE})
-                SetRegister(EGA_GC_INDEX, r, 0);
-            SetRegister(EGA_GC_INDEX, EGA_GC_BIT_MASK, 0xFF);
-            SetRegister(EGA_SEQ_INDEX, EGA_SEQ_MAP_MASK, 0x0F);
-            return CopyOfPlanes();
+            return PlanesAfterWrite();
         };
         const Planes bytewise = run(false);
         const Planes stored = run(true);
@@ -270,12 +284,7 @@ TEST_F(DisplayTest, StringStoreEqualsAWritePerByte)
 
 TEST_F(DisplayTest, StringWriteEqualsAWritePerByte)
 {
-    struct Case {
-        const char *name;
-        uint8_t writeMode, mapMask, enableSetReset, setReset, rotate, bitMask;
-        uint16_t dst, n;
-    };
-    const Case cases[] = {
+    const WriteCase cases[] = {
         {"the bytes as they are, one plane", 0, 0x04, 0x00, 0x00, 0x00, 0xFF, 0x0100, 84},
         {"the bytes as they are, all planes", 0, 0x0F, 0x00, 0x00, 0x00, 0xFF, 0x0100, 84},
         {"some planes set/reset, some not", 0, 0x0B, 0x06, 0x0D, 0x00, 0xFF, 0x0100, 84},
@@ -288,7 +297,7 @@ TEST_F(DisplayTest, StringWriteEqualsAWritePerByte)
     };
     std::mt19937 random(191920);
     SetMode(0x10);
-    for (const Case &c : cases) {
+    for (const WriteCase &c : cases) {
         SCOPED_TRACE(c.name);
         FillPlanes(random);
         const Planes before = CopyOfPlanes();
@@ -297,24 +306,14 @@ TEST_F(DisplayTest, StringWriteEqualsAWritePerByte)
             b = static_cast<uint8_t>(random());
         auto run = [&](bool stringWrite) {
             RestorePlanes(before);
-            EGA_Read(0x7000);
-            SetRegister(EGA_GC_INDEX, EGA_GC_MODE, c.writeMode);
-            SetRegister(EGA_SEQ_INDEX, EGA_SEQ_MAP_MASK, c.mapMask);
-            SetRegister(EGA_GC_INDEX, EGA_GC_ENABLE_SET_RESET, c.enableSetReset);
-            SetRegister(EGA_GC_INDEX, EGA_GC_SET_RESET, c.setReset);
-            SetRegister(EGA_GC_INDEX, EGA_GC_DATA_ROTATE, c.rotate);
-            SetRegister(EGA_GC_INDEX, EGA_GC_BIT_MASK, c.bitMask);
+            SetWriteRegisters(c);
             if (stringWrite) {
                 EGA_WriteBytes(c.dst, bytes.data(), c.n);
             } else {
                 for (uint16_t i = 0; i < c.n; i++)
                     EGA_Write(static_cast<uint16_t>(c.dst + i), bytes[i]);
             }
-            for (uint8_t r : {EGA_GC_ENABLE_SET_RESET, EGA_GC_DATA_ROTATE, EGA_GC_MODE})
-                SetRegister(EGA_GC_INDEX, r, 0);
-            SetRegister(EGA_GC_INDEX, EGA_GC_BIT_MASK, 0xFF);
-            SetRegister(EGA_SEQ_INDEX, EGA_SEQ_MAP_MASK, 0x0F);
-            return CopyOfPlanes();
+            return PlanesAfterWrite();
         };
         const Planes bytewise = run(false);
         const Planes written = run(true);

@@ -37,17 +37,6 @@ std::vector<uint8_t> CapitalsDatabase()
     return b.Build();
 }
 
-// The set's first icon alone: every question shows it, so a player's
-// second question can replay the first.
-std::vector<uint8_t> OneIconFile()
-{
-    std::vector<uint8_t> bytes = ReadBytes(std::string(MW_BUILD_DATA) + "/GENERAL.MWI");
-    bytes.resize(2 + 128);
-    bytes[0] = 1;
-    bytes[1] = 0;
-    return bytes;
-}
-
 // One question answered by typing, its verdict read and put away.
 std::string Answer(const std::string &typed, const std::string &shot = "")
 {
@@ -63,7 +52,7 @@ TEST(WholeGame, FromNewGameToTheHighScoresAndQuit)
 {
     TempDir dir;
     dir.write("QUIZ.MWD", CapitalsDatabase());
-    dir.write("QUIZ.MWI", OneIconFile());
+    dir.write("QUIZ.MWI", FirstIconOnly());
 
     std::string s;
     s += "key Enter\nwait 8\n";  // the opening box

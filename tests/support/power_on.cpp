@@ -75,3 +75,16 @@ void PowerOnReset()
     LB_FailAllocation(0);
     setenv("MW_DATADIR", MW_BUILD_DATA, 1);
 }
+
+int ExitCodeOf(const std::function<void()> &body, std::string &err)
+{
+    ::testing::internal::CaptureStderr();
+    int code = -1;
+    try {
+        body();
+    } catch (const PC_ExitRequest &e) {
+        code = e.code;
+    }
+    err = ::testing::internal::GetCapturedStderr();
+    return code;
+}

@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 // Everything back to power-on:
 //   - the machine: devices, adapter and machine model, text screen, script,
 //     no quit request pending, no file failures planned, interrupts on, the exit turned into a PC_ExitRequest exception;
@@ -28,6 +31,10 @@ void PowerOnReset();
 // humour rules, word list, high scores, the plain game screens. Blocks are
 // freed through their owners, so it may be called in the middle of a test.
 void ResetGameData();
+
+// Runs `body` with the error stream captured: the exit code it ended the
+// program with (-1 when it did not end), and in `err` what it printed.
+int ExitCodeOf(const std::function<void()> &body, std::string &err);
 
 // A fixture that starts and ends every test at power-on.
 class PowerOnTest : public ::testing::Test {

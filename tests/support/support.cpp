@@ -210,3 +210,12 @@ std::vector<uint8_t> MinimalDatabase()
     MwdSet32(b, 4, static_cast<uint32_t>(b.size() - area));
     return b;
 }
+
+std::vector<uint8_t> FirstIconOnly()
+{
+    std::vector<uint8_t> bytes = ReadBytes(std::string(MW_BUILD_DATA) + "/GENERAL.MWI");
+    bytes.resize(2 + 128);
+    bytes[0] = 1;
+    bytes[1] = 0;
+    return bytes;
+}

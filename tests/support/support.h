@@ -58,6 +58,10 @@ private:
 // `prefix` followed by the number in decimal: Numbered("S", 7) is "S7".
 std::string Numbered(const std::string &prefix, int n);
 
+// The bundled set's first icon alone, as an icon file of one icon: every
+// question then shows it, so a player's second question can replay the first.
+std::vector<uint8_t> FirstIconOnly();
+
 // The smallest sound database: one subject "Things", one question
 // "What is it?" whose only answer is "It.", one browse word, and the short
 // texts of the Info boxes (MwdInfoBoxTexts), which every database the game

@@ -445,28 +445,25 @@ void Reader::ReadQuestion(const Node &n, Subject &s)
     } else {
         ok &= Get(q["answer"], "answer", out.answer);
     }
-    size_t n2 = 0;
-    if (q.count("wrong") && List(q["wrong"], "wrong", n2)) {
-        for (size_t i = 0; i < n2; i++) {
-            const Node item = q["wrong"].value[i];
-            Text t;
-            if (Get(item, item.Mark().line >= 0 ? At(item) : q["wrong"].at, "wrong answer " + std::to_string(i + 1), t))
-                out.wrong.push_back(t);
+    // A list of texts under `key`: its items that are texts are kept, a value
+    // that is no list spoils the question.
+    auto texts = [&](const char *key, const std::string &item, std::vector<Text> &into) {
+        size_t count = 0;
+        if (!q.count(key))
+            return;
+        if (!List(q[key], key, count)) {
+            ok = false;
+            return;
         }
-    } else if (q.count("wrong")) {
-        ok = false;
-    }
-    size_t n3 = 0;
-    if (q.count("also-in") && List(q["also-in"], "also-in", n3)) {
-        for (size_t i = 0; i < n3; i++) {
-            const Node item = q["also-in"].value[i];
+        for (size_t i = 0; i < count; i++) {
+            const Node node = q[key].value[i];
             Text t;
-            if (Get(item, item.Mark().line >= 0 ? At(item) : q["also-in"].at, "also-in subject " + std::to_string(i + 1), t))
-                out.alsoIn.push_back(t);
+            if (Get(node, node.Mark().line >= 0 ? At(node) : q[key].at, item + " " + std::to_string(i + 1), t))
+                into.push_back(t);
         }
-    } else if (q.count("also-in")) {
-        ok = false;
-    }
+    };
+    texts("wrong", "wrong answer", out.wrong);
+    texts("also-in", "also-in subject", out.alsoIn);
     Text t;
     if (q.count("hint") && Get(q["hint"], "hint", t))
         out.hint = t;
