@@ -352,6 +352,10 @@ bool BuildImage(const QuestionSet &set, const CompileOptions &opt, Image &image,
         diag.error(subjects[mwd::kMaxSubjects].name.at,
                    "too many subjects: a database holds at most " + std::to_string(mwd::kMaxSubjects));
     size_t total = 0;
+    for (const Merged &s : subjects)
+        total += s.questions.size();
+    image.questions.reserve(std::min<size_t>(total, mwd::kMaxQuestions));
+    total = 0;
     std::vector<std::pair<uint16_t, const Question *>> alsoListed;  // question number, its question
     for (size_t si = 0; si < subjects.size(); si++) {
         const Merged &s = subjects[si];
@@ -379,19 +383,19 @@ bool BuildImage(const QuestionSet &set, const CompileOptions &opt, Image &image,
             if (total > mwd::kMaxQuestions)
                 continue;
             ImageQuestion iq;
-            iq.slots[0] = q.question.value;
+            iq.Set(0, q.question.value);
             if (q.hint)
-                iq.slots[1] = q.hint->value;
+                iq.Set(1, q.hint->value);
             if (q.reference)
-                iq.slots[2] = q.reference->value;
+                iq.Set(2, q.reference->value);
             for (size_t k = 0; k < 5; k++)
                 if (q.extra[k])
-                    iq.slots[3 + k] = q.extra[k]->value;
+                    iq.Set(3 + k, q.extra[k]->value);
             size_t slot = 8;
             for (const Text &w : q.wrong)
                 if (slot < 15)
-                    iq.slots[slot++] = w.value;
-            iq.slots[slot] = q.answer.value;
+                    iq.Set(slot++, w.value);
+            iq.Set(slot, q.answer.value);
             if (!q.alsoIn.empty())
                 alsoListed.push_back({static_cast<uint16_t>(image.questions.size()), &q});
             list.questions.push_back(static_cast<uint16_t>(image.questions.size()));

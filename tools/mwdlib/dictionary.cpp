@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <queue>
+#include <span>
 #include <string_view>
 
 namespace mwt {
@@ -285,6 +286,13 @@ public:
         return keys_[i] == kEmpty ? 0 : values_[i];
     }
 
+    // The value of a pair already there; null for a pair never seen.
+    int64_t *Find(uint64_t key)
+    {
+        size_t i = Slot(key);
+        return keys_[i] == kEmpty ? nullptr : &values_[i];
+    }
+
     // Calls f(key, value) for every pair with a value above 0.
     template <class F>
     void ForEach(F f) const
@@ -325,6 +333,17 @@ private:
     size_t used_ = 0;
 };
 
+// Sequences of symbols kept one after the other in one array, so that many
+// short ones take no allocation each.
+struct Sequences {
+    std::vector<int> symbols;
+    std::vector<uint32_t> start{0};  // where each sequence starts in `symbols`, and where the last ends
+
+    size_t size() const { return start.size() - 1; }
+    // Ends the sequence made of the symbols added since the last one ended.
+    void End() { start.push_back(static_cast<uint32_t>(symbols.size())); }
+};
+
 // Learns longer symbols from the pairs of adjacent symbols used most often
 // (weighted by how often each sequence is used), merging them one pair at a
 // time while a merge is judged worth its entry and the budget lasts. Used
@@ -342,23 +361,32 @@ public:
         Phrases,
     };
 
-    PieceLearner(std::vector<std::string> symbols, std::vector<std::vector<int>> sequences,
-                 std::vector<int64_t> weights, Mode mode)
+    PieceLearner(std::vector<std::string> symbols, Sequences sequences, std::vector<int64_t> weights, Mode mode)
         : sym_(std::move(symbols)), words_(std::move(sequences)), freq_(std::move(weights)), mode_(mode)
     {
         firstPiece_ = sym_.size();
         use_.assign(sym_.size(), 0);
-        for (size_t w = 0; w < words_.size(); w++) {
-            const std::vector<int> &s = words_[w];
-            for (size_t i = 0; i < s.size(); i++)
-                use_[static_cast<size_t>(s[i])] += freq_[w];
-            for (size_t i = 0; i + 1 < s.size(); i++)
-                count_[Key(s[i], s[i + 1])] += freq_[w];
+        length_.resize(words_.size());
+        // A pair used once is never merged, and the pairs there are at the
+        // start are never used more (a merge only takes pairs away or makes
+        // pairs with the new symbol): only the others are kept.
+        {
+            PairMap all;
+            for (size_t w = 0; w < words_.size(); w++) {
+                length_[w] = words_.start[w + 1] - words_.start[w];
+                std::span<const int> s = Word(w);
+                for (size_t i = 0; i < s.size(); i++)
+                    use_[static_cast<size_t>(s[i])] += freq_[w];
+                for (size_t i = 0; i + 1 < s.size(); i++)
+                    all[Key(s[i], s[i + 1])] += freq_[w];
+            }
+            all.ForEach([&](uint64_t k, int64_t c) {
+                if (c >= 2)
+                    count_[k] = c;
+            });
         }
-        // A pair used once is never merged (and the pairs there are at the
-        // start are never used more), so only the others need their words.
         for (size_t w = 0; w < words_.size(); w++) {
-            const std::vector<int> &s = words_[w];
+            std::span<const int> s = Word(w);
             for (size_t i = 0; i + 1 < s.size(); i++) {
                 uint64_t k = Key(s[i], s[i + 1]);
                 if (count_.Get(k) >= 2)
@@ -404,7 +432,8 @@ public:
     size_t FirstLearned() const { return firstPiece_; }
     const std::vector<std::string> &Symbols() const { return sym_; }
     const std::vector<std::pair<int, int>> &Merges() const { return merges_; }
-    const std::vector<std::vector<int>> &Sequences() const { return words_; }
+    size_t SequenceCount() const { return words_.size(); }
+    std::span<const int> Sequence(size_t w) const { return Word(w); }
     const std::vector<int64_t> &Weights() const { return freq_; }
 
 private:
@@ -415,6 +444,8 @@ private:
     };
 
     static uint64_t Key(int a, int b) { return (static_cast<uint64_t>(a) << 32) | static_cast<uint32_t>(b); }
+
+    std::span<const int> Word(size_t w) const { return {words_.symbols.data() + words_.start[w], length_[w]}; }
 
     static constexpr size_t kOneByteIds = 127;
 
@@ -440,7 +471,7 @@ private:
         return where_[static_cast<size_t>(slot - 1)];
     }
 
-    static void Pairs(const std::vector<int> &s, std::vector<uint64_t> &p)
+    static void Pairs(std::span<const int> s, std::vector<uint64_t> &p)
     {
         p.clear();
         for (size_t i = 0; i + 1 < s.size(); i++)
@@ -460,7 +491,7 @@ private:
             if (seen_[static_cast<size_t>(w)] == fresh)
                 continue;
             seen_[static_cast<size_t>(w)] = fresh;
-            std::vector<int> &s = words_[static_cast<size_t>(w)];
+            std::span<int> s(words_.symbols.data() + words_.start[static_cast<size_t>(w)], length_[static_cast<size_t>(w)]);
             bool has = false;
             for (size_t i = 0; i + 1 < s.size() && !has; i++)
                 has = s[i] == a && s[i + 1] == b;
@@ -486,7 +517,8 @@ private:
             size_t x = 0, y = 0;
             while (x < before_.size() || y < after_.size()) {
                 if (y == after_.size() || (x < before_.size() && before_[x] < after_[y])) {
-                    count_[before_[x]] -= f;
+                    if (int64_t *c = count_.Find(before_[x]))
+                        *c -= f;
                     changed_.push_back(before_[x++]);
                 } else if (x == before_.size() || after_[y] < before_[x]) {
                     count_[after_[y]] += f;
@@ -497,7 +529,8 @@ private:
                     y++;
                 }
             }
-            s.assign(merged_.begin(), merged_.end());
+            std::copy(merged_.begin(), merged_.end(), s.begin());
+            length_[static_cast<size_t>(w)] = static_cast<uint32_t>(merged_.size());
         }
         std::sort(changed_.begin(), changed_.end());
         changed_.erase(std::unique(changed_.begin(), changed_.end()), changed_.end());
@@ -510,9 +543,10 @@ private:
 
     std::vector<std::string> sym_;
     size_t firstPiece_ = 0;
-    std::vector<std::vector<int>> words_;
+    Sequences words_;               // a merge shortens a sequence in place
+    std::vector<uint32_t> length_;  // of each sequence as merged so far
     std::vector<int64_t> freq_;
-    PairMap count_;       // times each pair of pieces is used; 0 or less: not at all
+    PairMap count_;       // times each pair of pieces used twice or more is used; 0 or less: not at all
     PairMap whereSlot_;   // pair -> 1 + its index in where_
     std::vector<std::vector<int>> where_;
     std::priority_queue<Item> heap_;
@@ -534,15 +568,14 @@ PieceLearner CharacterLearner(const std::vector<char> &chars, const Kinds &kinds
         symOf[static_cast<unsigned char>(c)] = static_cast<int>(symbols.size());
         symbols.push_back(std::string(1, c));
     }
-    std::vector<std::vector<int>> words;
+    Sequences words;
     std::vector<int64_t> weights;
     for (size_t k = 0; k < kinds.size(); k++) {
         if (!rare[k])
             continue;
-        std::vector<int> s;
         for (char c : kinds[k].first)
-            s.push_back(symOf[static_cast<unsigned char>(c)]);
-        words.push_back(std::move(s));
+            words.symbols.push_back(symOf[static_cast<unsigned char>(c)]);
+        words.End();
         weights.push_back(static_cast<int64_t>(kinds[k].second));
     }
     return PieceLearner(std::move(symbols), std::move(words), std::move(weights), PieceLearner::Mode::Pieces);
@@ -557,7 +590,7 @@ std::vector<std::string> CutWords(const std::string &t)
     return out;
 }
 
-bool Dictionary::Build(const std::vector<const std::string *> &texts, const std::vector<std::string> &required,
+bool Dictionary::Build(const std::vector<std::string_view> &texts, const std::vector<std::string> &required,
                        const DictionaryLimits &limits, std::string &error)
 {
     words_.clear();
@@ -572,27 +605,26 @@ bool Dictionary::Build(const std::vector<const std::string *> &texts, const std:
     // Every text as a sequence of its natural words; texts stored more than
     // once are one sequence used that many times.
     std::vector<std::string> symbols;
-    std::vector<std::vector<int>> sequences;
+    Sequences sequences;
     std::vector<int64_t> weights;
     {
         std::unordered_map<std::string_view, int> symbolOf;
         std::unordered_map<std::string_view, size_t> sequenceOf;
-        for (const std::string *t : texts) {
-            auto [at, fresh] = sequenceOf.emplace(*t, sequences.size());
+        for (std::string_view t : texts) {
+            auto [at, fresh] = sequenceOf.emplace(t, sequences.size());
             if (!fresh) {
                 weights[at->second]++;
-                stats_.tokens += sequences[at->second].size();
+                stats_.tokens += sequences.start[at->second + 1] - sequences.start[at->second];
                 continue;
             }
-            std::vector<int> seq;
-            ForEachWord(*t, [&](std::string_view w) {
+            ForEachWord(t, [&](std::string_view w) {
                 auto [it, added] = symbolOf.emplace(w, static_cast<int>(symbols.size()));
                 if (added)
                     symbols.emplace_back(w);
-                seq.push_back(it->second);
+                sequences.symbols.push_back(it->second);
             });
-            stats_.tokens += seq.size();
-            sequences.push_back(std::move(seq));
+            sequences.End();
+            stats_.tokens += sequences.start.back() - sequences.start[sequences.size() - 1];
             weights.push_back(1);
         }
         for (size_t i = 0; i < symbols.size(); i++)
@@ -618,10 +650,9 @@ bool Dictionary::Build(const std::vector<const std::string *> &texts, const std:
 
         // The words to spell: natural words and phrases, as the texts now use them.
         std::unordered_map<std::string_view, uint64_t> counted;
-        const auto &seqs = phraseLearner.Sequences();
         const auto &w = phraseLearner.Weights();
-        for (size_t i = 0; i < seqs.size(); i++)
-            for (int sym : seqs[i])
+        for (size_t i = 0; i < phraseLearner.SequenceCount(); i++)
+            for (int sym : phraseLearner.Sequence(i))
                 counted[symbolText_[static_cast<size_t>(sym)]] += static_cast<uint64_t>(w[i]);
         kinds.reserve(counted.size());
         for (const auto &[word, n] : counted)
@@ -780,7 +811,7 @@ uint16_t Dictionary::Id(const std::string &word) const
     return it == ids_.end() ? 0 : it->second;
 }
 
-bool Dictionary::Encode(const std::string &text, std::vector<uint16_t> &ids) const
+bool Dictionary::Encode(std::string_view text, std::vector<uint16_t> &ids) const
 {
     // The natural words, with the phrases made of them as they were made
     // when the dictionary was built: the earliest phrase first, each
