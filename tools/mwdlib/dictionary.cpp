@@ -390,7 +390,7 @@ public:
             for (size_t i = 0; i + 1 < s.size(); i++) {
                 uint64_t k = Key(s[i], s[i + 1]);
                 if (count_.Get(k) >= 2)
-                    Where(k).push_back(static_cast<int>(w));
+                    AddWhere(k, static_cast<int>(w));
             }
         }
         count_.ForEach([&](uint64_t k, int64_t c) { heap_.push({c, k}); });
@@ -471,6 +471,14 @@ private:
         return where_[static_cast<size_t>(slot - 1)];
     }
 
+    // Notes that word w holds the pair; a word is noted once however often it holds it.
+    void AddWhere(uint64_t key, int w)
+    {
+        std::vector<int> &list = Where(key);
+        if (list.empty() || list.back() != w)
+            list.push_back(w);
+    }
+
     static void Pairs(std::span<const int> s, std::vector<uint64_t> &p)
     {
         p.clear();
@@ -486,7 +494,12 @@ private:
         merges_.push_back({a, b});
         use_.push_back(0);
         changed_.clear();
-        affected_ = Where(key);
+        made_.clear();
+        // The pair is gone once merged and never made again (the pairs a
+        // merge makes hold its new symbol): its list is taken, not copied.
+        std::vector<int> &list = Where(key);
+        affected_ = std::move(list);
+        list = std::vector<int>();
         for (int w : affected_) {
             if (seen_[static_cast<size_t>(w)] == fresh)
                 continue;
@@ -521,9 +534,7 @@ private:
                         *c -= f;
                     changed_.push_back(before_[x++]);
                 } else if (x == before_.size() || after_[y] < before_[x]) {
-                    count_[after_[y]] += f;
-                    Where(after_[y]).push_back(w);
-                    changed_.push_back(after_[y++]);
+                    made_.push_back({after_[y++], w});
                 } else {
                     x++;
                     y++;
@@ -532,11 +543,30 @@ private:
             std::copy(merged_.begin(), merged_.end(), s.begin());
             length_[static_cast<size_t>(w)] = static_cast<uint32_t>(merged_.size());
         }
+        // The pairs the merge made, in the words in the order met: only
+        // those used twice or more are counted and their words noted, since
+        // their counts grow no more.
+        std::stable_sort(made_.begin(), made_.end(),
+                         [](const std::pair<uint64_t, int> &x, const std::pair<uint64_t, int> &y) { return x.first < y.first; });
+        for (size_t i = 0; i < made_.size();) {
+            size_t j = i;
+            int64_t c = 0;
+            for (; j < made_.size() && made_[j].first == made_[i].first; j++)
+                c += freq_[static_cast<size_t>(made_[j].second)];
+            if (c >= 2) {
+                count_[made_[i].first] = c;
+                for (size_t k = i; k < j; k++)
+                    AddWhere(made_[i].first, made_[k].second);
+                changed_.push_back(made_[i].first);
+            }
+            i = j;
+        }
         std::sort(changed_.begin(), changed_.end());
         changed_.erase(std::unique(changed_.begin(), changed_.end()), changed_.end());
+        // A pair used less than twice is never merged.
         for (uint64_t k : changed_) {
             int64_t c = count_.Get(k);
-            if (c > 0)
+            if (c >= 2)
                 heap_.push({c, k});
         }
     }
@@ -551,6 +581,7 @@ private:
     std::vector<std::vector<int>> where_;
     std::priority_queue<Item> heap_;
     std::vector<uint64_t> changed_, before_, after_;
+    std::vector<std::pair<uint64_t, int>> made_;  // pairs a merge makes, with their words
     std::vector<int> affected_, merged_;
     std::vector<int> seen_;
     Mode mode_;
@@ -570,6 +601,10 @@ PieceLearner CharacterLearner(const std::vector<char> &chars, const Kinds &kinds
     }
     Sequences words;
     std::vector<int64_t> weights;
+    size_t length = 0;
+    for (size_t k = 0; k < kinds.size(); k++)
+        length += rare[k] ? kinds[k].first.size() : 0;
+    words.symbols.reserve(length);
     for (size_t k = 0; k < kinds.size(); k++) {
         if (!rare[k])
             continue;
@@ -627,8 +662,6 @@ bool Dictionary::Build(const std::vector<std::string_view> &texts, const std::ve
             stats_.tokens += sequences.start.back() - sequences.start[sequences.size() - 1];
             weights.push_back(1);
         }
-        for (size_t i = 0; i < symbols.size(); i++)
-            naturalSymbol_.emplace(symbols[i], static_cast<int>(i));
     }
     stats_.tokenKinds = symbols.size();
 
@@ -676,22 +709,34 @@ bool Dictionary::Build(const std::vector<std::string_view> &texts, const std::ve
         return false;
     }
 
-    std::vector<std::string> all;
-    {
-        std::vector<std::string> words;
-        words.reserve(kinds.size());
-        for (const auto &k : kinds)
-            words.push_back(k.first);
-        std::set_union(req.begin(), req.end(), words.begin(), words.end(), std::back_inserter(all));
-    }
-    size_t allBytes = 0;
-    for (const std::string &w : all)
+    // The required names and the words of the texts, in order, each once:
+    // counted first, and made into entries only when they all fit.
+    auto forEachWhole = [&](auto f) {
+        size_t r = 0, k = 0;
+        while (r < req.size() || k < kinds.size()) {
+            if (k == kinds.size() || (r < req.size() && req[r] < kinds[k].first)) {
+                f(req[r++]);
+            } else if (r == req.size() || kinds[k].first < req[r]) {
+                f(kinds[k++].first);
+            } else {
+                f(req[r++]);
+                k++;
+            }
+        }
+    };
+    size_t allWords = 0, allBytes = 0;
+    forEachWhole([&](const std::string &w) {
+        allWords++;
         allBytes += Bytes(w);
+    });
 
     Plan plan;
     bool found = false;
-    bool fits = all.size() <= limits.maxWords && allBytes <= limits.maxBytes;
+    bool fits = allWords <= limits.maxWords && allBytes <= limits.maxBytes;
     if (fits) {
+        std::vector<std::string> all;
+        all.reserve(allWords);
+        forEachWhole([&](const std::string &w) { all.push_back(w); });
         if (!Finish(std::move(all), kinds, req, plan)) {
             error = "internal error: a word cannot be spelled";
             return false;
@@ -776,6 +821,10 @@ bool Dictionary::Build(const std::vector<std::string_view> &texts, const std::ve
         if (it != codes_.end())
             symbolCodes_[sym] = it->second;
     }
+    // Made last, when the learners' memory is free again.
+    naturalSymbol_.reserve(firstPhrase_);
+    for (size_t i = 0; i < firstPhrase_; i++)
+        naturalSymbol_.emplace(symbolText_[i], static_cast<int>(i));
     stats_.words = words_.size();
     stats_.bytes = plan.bytes;
     stats_.idBytes = plan.idBytes;

@@ -472,7 +472,7 @@ void Reader::ReadQuestion(const Node &n, Subject &s)
     for (int k = 0; k < 5; k++) {
         std::string key = "slot" + std::to_string(k + 3);
         if (q.count(key) && Get(q[key], key, t))
-            out.extra[static_cast<size_t>(k)] = t;
+            out.extra.push_back({k + 3, t});
     }
     if (ok)
         s.questions.push_back(std::move(out));
