@@ -175,9 +175,9 @@ TEST(MwdcDictionary, AnEntryStaysOnlyWhenItSavesTheTextsItsOwnBytes)
     for (int times : {2, 3}) {
         std::vector<std::string> texts = {"a", "b"};
         texts.insert(texts.end(), static_cast<size_t>(times), "ab");
-        std::vector<const std::string *> ptrs;
+        std::vector<std::string_view> ptrs;
         for (const std::string &t : texts)
-            ptrs.push_back(&t);
+            ptrs.push_back(t);
         mwt::Dictionary d;
         std::string error;
         ASSERT_TRUE(d.Build(ptrs, {"Letters"}, {}, error)) << error;
