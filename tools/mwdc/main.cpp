@@ -9,6 +9,10 @@
 #include <utility>
 #include <vector>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "platform/pc.h"
 #include "tools/mwdlib/compile.h"
 #include "tools/mwdlib/import.h"
@@ -246,6 +250,13 @@ int Run(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
+#ifdef __GLIBC__
+    // Large blocks (the reader's tree, the dictionary's tables) go back to
+    // the system when they are freed. By default the C library raises this
+    // limit as large blocks are freed, and each stage's tables would then
+    // stay resident through the stages after it.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     // A set too large for the machine's memory is refused with a message,
     // not ended by the system.
     try {

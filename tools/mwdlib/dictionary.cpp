@@ -549,6 +549,8 @@ public:
     // merges is firstPiece + k.
     size_t FirstLearned() const { return firstPiece_; }
     const std::vector<std::string> &Symbols() const { return sym_; }
+    // The symbols, leaving the learner without them.
+    std::vector<std::string> TakeSymbols() { return std::move(sym_); }
     const std::vector<std::pair<int, int>> &Merges() const { return merges_; }
     size_t SequenceCount() const { return words_.size(); }
     std::span<const int> Sequence(size_t w) const { return Word(w); }
@@ -681,11 +683,16 @@ private:
         }
         std::sort(changed_.begin(), changed_.end());
         changed_.erase(std::unique(changed_.begin(), changed_.end()), changed_.end());
-        // A pair used less than twice is never merged.
+        // A pair used less than twice is never merged: its words are not
+        // needed any more.
         for (uint64_t k : changed_) {
             int64_t c = count_.Get(k);
-            if (c >= 2)
+            if (c >= 2) {
                 heap_.push({c, k});
+            } else if (const int64_t *slot = whereSlot_.Find(k)) {
+                if (*slot > 0)
+                    std::vector<int>().swap(where_[static_cast<size_t>(*slot - 1)]);
+            }
         }
     }
 
@@ -743,14 +750,15 @@ std::vector<std::string> CutWords(const std::string &t)
     return out;
 }
 
-bool Dictionary::Build(const std::vector<std::string_view> &texts, const std::vector<std::string> &required,
+bool Dictionary::Build(std::vector<std::string_view> texts, const std::vector<std::string> &required,
                        const DictionaryLimits &limits, std::string &error)
 {
     words_.clear();
-    ids_.clear();
-    codes_.clear();
-    symbolCodes_.clear();
-    naturalSymbol_.clear();
+    ids_.Clear();
+    codeStart_.clear();
+    codeIds_.clear();
+    coded_.Clear();
+    naturalSymbol_.Clear();
     symbolText_.clear();
     phraseOf_.clear();
     phraseParts_.clear();
@@ -761,37 +769,46 @@ bool Dictionary::Build(const std::vector<std::string_view> &texts, const std::ve
     Sequences sequences;
     std::vector<int64_t> weights;
     {
-        std::unordered_map<std::string_view, int> symbolOf;
-        std::unordered_map<std::string_view, size_t> sequenceOf;
-        for (std::string_view t : texts) {
-            auto [at, fresh] = sequenceOf.emplace(t, sequences.size());
-            if (!fresh) {
-                weights[at->second]++;
-                stats_.tokens += sequences.start[at->second + 1] - sequences.start[at->second];
+        TextIndex symbolOf, sequenceOf;
+        std::vector<uint32_t> firstText;  // of each sequence
+        auto symbolText = [&](int k) -> std::string_view { return symbols[static_cast<size_t>(k)]; };
+        auto sequenceText = [&](int k) { return texts[firstText[static_cast<size_t>(k)]]; };
+        for (size_t t = 0; t < texts.size(); t++) {
+            int at = sequenceOf.Find(texts[t], sequenceText);
+            if (at >= 0) {
+                weights[static_cast<size_t>(at)]++;
+                stats_.tokens += sequences.start[static_cast<size_t>(at) + 1] - sequences.start[static_cast<size_t>(at)];
                 continue;
             }
-            ForEachWord(t, [&](std::string_view w) {
-                auto [it, added] = symbolOf.emplace(w, static_cast<int>(symbols.size()));
-                if (added)
+            ForEachWord(texts[t], [&](std::string_view w) {
+                int k = symbolOf.Find(w, symbolText);
+                if (k < 0) {
+                    k = static_cast<int>(symbols.size());
                     symbols.emplace_back(w);
-                sequences.symbols.push_back(it->second);
+                    symbolOf.Add(k, symbolText);
+                }
+                sequences.symbols.push_back(k);
             });
             sequences.End();
+            firstText.push_back(static_cast<uint32_t>(t));
+            sequenceOf.Add(static_cast<int>(sequences.size() - 1), sequenceText);
             stats_.tokens += sequences.start.back() - sequences.start[sequences.size() - 1];
             weights.push_back(1);
         }
+        texts = std::vector<std::string_view>();  // the sequences stand for the texts from here on
     }
     stats_.tokenKinds = symbols.size();
 
     // Phrases: words that often follow each other become one word (the
     // question's opening "How many ", a hint's "Think of "), when the ids
     // they save outweigh their entries.
-    Kinds kinds;
+    std::vector<uint64_t> use;
     {
         PieceLearner phraseLearner(std::move(symbols), std::move(sequences), std::move(weights),
                                    PieceLearner::Mode::Phrases);
         phraseLearner.Learn(limits.maxWords / 8, limits.maxBytes / 8);
-        symbolText_ = phraseLearner.Symbols();
+        symbolText_ = phraseLearner.TakeSymbols();
+        symbolText_.shrink_to_fit();  // kept to the end: room for more would be wasted
         firstPhrase_ = phraseLearner.FirstLearned();
         phraseParts_ = phraseLearner.Merges();
         for (size_t m = 0; m < phraseParts_.size(); m++)
@@ -799,15 +816,31 @@ bool Dictionary::Build(const std::vector<std::string_view> &texts, const std::ve
                               static_cast<int>(firstPhrase_ + m));
         stats_.phrases = phraseParts_.size();
 
-        // The words to spell: natural words and phrases, as the texts now use them.
-        std::unordered_map<std::string_view, uint64_t> counted;
+        // How often the texts now use each natural word and phrase.
+        use.assign(symbolText_.size(), 0);
         const auto &w = phraseLearner.Weights();
         for (size_t i = 0; i < phraseLearner.SequenceCount(); i++)
             for (int sym : phraseLearner.Sequence(i))
-                counted[symbolText_[static_cast<size_t>(sym)]] += static_cast<uint64_t>(w[i]);
-        kinds.reserve(counted.size());
-        for (const auto &[word, n] : counted)
-            kinds.emplace_back(std::string(word), n);
+                use[static_cast<size_t>(sym)] += static_cast<uint64_t>(w[i]);
+    }
+    // The words to spell; two phrases made in different ways may be one word.
+    Kinds kinds;
+    {
+        kinds.reserve(static_cast<size_t>(std::count_if(use.begin(), use.end(), [](uint64_t n) { return n > 0; })));
+        TextIndex kindOf;
+        auto kindText = [&](int k) -> std::string_view { return kinds[static_cast<size_t>(k)].first; };
+        for (size_t sym = 0; sym < use.size(); sym++) {
+            if (use[sym] == 0)
+                continue;
+            int k = kindOf.Find(symbolText_[sym], kindText);
+            if (k >= 0) {
+                kinds[static_cast<size_t>(k)].second += use[sym];
+                continue;
+            }
+            kinds.emplace_back(symbolText_[sym], use[sym]);
+            kindOf.Add(static_cast<int>(kinds.size() - 1), kindText);
+        }
+        use = std::vector<uint64_t>();
     }
     std::sort(kinds.begin(), kinds.end());
 
@@ -897,11 +930,13 @@ bool Dictionary::Build(const std::vector<std::string_view> &texts, const std::ve
         std::vector<bool> rare(kinds.size());
         for (size_t k = 0; k < kinds.size(); k++)
             rare[k] = !std::binary_search(base.begin(), base.end(), kinds[k].first);
-        PieceLearner learner = CharacterLearner(chars, kinds, rare);
-        learner.Learn(wordsLeft, bytesLeft);
         std::vector<std::string> entries(base.begin(), base.end());
-        const std::vector<std::string> &learned = learner.Symbols();
-        entries.insert(entries.end(), learned.begin() + static_cast<long>(learner.FirstLearned()), learned.end());
+        {
+            PieceLearner learner = CharacterLearner(chars, kinds, rare);
+            learner.Learn(wordsLeft, bytesLeft);
+            const std::vector<std::string> &learned = learner.Symbols();
+            entries.insert(entries.end(), learned.begin() + static_cast<long>(learner.FirstLearned()), learned.end());
+        }
         if (getenv("MWX_WT")) { uint64_t t = atoi(getenv("MWX_WT")); for (const auto &k : kinds) if (k.second >= t) entries.push_back(k.first); }
         entries = sortedUnique(std::move(entries));
         Plan trial;
@@ -921,32 +956,33 @@ bool Dictionary::Build(const std::vector<std::string_view> &texts, const std::ve
     }
     words_ = std::move(plan.entries);
     usedWords_ = plan.used;
-    ids_.reserve(words_.size());
-    for (size_t i = 0; i < words_.size(); i++)
-        ids_.emplace(words_[i], static_cast<uint16_t>(i + 1));
-    codes_.reserve(kinds.size());
+    IndexWords();
     for (size_t k = 0; k < kinds.size(); k++) {
         const std::vector<uint32_t> &s = plan.spelling[k];
-        std::vector<uint16_t> ids;
-        for (uint32_t e : s)
-            ids.push_back(static_cast<uint16_t>(e + 1));
         if (s.size() == 1 && words_[s[0]] == kinds[k].first)
             stats_.wholeWords++;
-        codes_.emplace(std::move(kinds[k].first), std::move(ids));
     }
-    symbolCodes_.resize(symbolText_.size());
+    // Each symbol is spelled as the word of its text is.
+    auto symbolText = [&](int k) -> std::string_view { return symbolText_[static_cast<size_t>(k)]; };
+    codeStart_.assign(1, 0);
     for (size_t sym = 0; sym < symbolText_.size(); sym++) {
-        auto it = codes_.find(symbolText_[sym]);
-        if (it != codes_.end())
-            symbolCodes_[sym] = it->second;
+        auto it = std::lower_bound(kinds.begin(), kinds.end(), symbolText_[sym],
+                                   [](const std::pair<std::string, uint64_t> &k, const std::string &t) { return k.first < t; });
+        if (it != kinds.end() && it->first == symbolText_[sym]) {
+            for (uint32_t e : plan.spelling[static_cast<size_t>(it - kinds.begin())])
+                codeIds_.push_back(static_cast<uint16_t>(e + 1));
+            if (coded_.Find(symbolText_[sym], symbolText) < 0)
+                coded_.Add(static_cast<int>(sym), symbolText);
+        }
+        codeStart_.push_back(static_cast<uint32_t>(codeIds_.size()));
     }
-    // Made last, when the learners' memory is free again.
-    naturalSymbol_.reserve(firstPhrase_);
-    for (size_t i = 0; i < firstPhrase_; i++)
-        naturalSymbol_.emplace(symbolText_[i], static_cast<int>(i));
-    stats_.words = words_.size();
     stats_.bytes = plan.bytes;
     stats_.idBytes = plan.idBytes;
+    plan = Plan();
+    kinds = Kinds();
+    for (size_t i = 0; i < firstPhrase_; i++)
+        naturalSymbol_.Add(static_cast<int>(i), symbolText);
+    stats_.words = words_.size();
     stats_.pieceWords = stats_.pieces ? words_.size() - stats_.wholeWords : 0;
     return true;
 }
@@ -958,25 +994,32 @@ void Dictionary::KeepRequired(const std::vector<std::string> &required)
     size_t to = usedWords_;
     for (size_t i = usedWords_; i < words_.size(); i++) {
         if (!std::binary_search(keep.begin(), keep.end(), words_[i])) {
-            ids_.erase(words_[i]);
             stats_.bytes -= words_[i].size() + 1;
             continue;
         }
-        // A word moved onto itself would be emptied, and its stale id kept.
+        // A word moved onto itself would be emptied.
         if (to != i)
             words_[to] = std::move(words_[i]);
-        ids_[words_[to]] = static_cast<uint16_t>(to + 1);
         to++;
     }
     words_.resize(to);
+    IndexWords();
     stats_.words = words_.size();
     stats_.pieceWords = stats_.pieces ? words_.size() - stats_.wholeWords : 0;
 }
 
-uint16_t Dictionary::Id(const std::string &word) const
+void Dictionary::IndexWords()
 {
-    auto it = ids_.find(word);
-    return it == ids_.end() ? 0 : it->second;
+    ids_.Clear();
+    auto wordText = [&](int k) -> std::string_view { return words_[static_cast<size_t>(k)]; };
+    for (size_t i = 0; i < words_.size(); i++)
+        ids_.Add(static_cast<int>(i), wordText);
+}
+
+uint16_t Dictionary::Id(std::string_view word) const
+{
+    int k = ids_.Find(word, [&](int i) -> std::string_view { return words_[static_cast<size_t>(i)]; });
+    return static_cast<uint16_t>(k + 1);
 }
 
 bool Dictionary::Encode(std::string_view text, std::vector<uint16_t> &ids) const
@@ -988,10 +1031,10 @@ bool Dictionary::Encode(std::string_view text, std::vector<uint16_t> &ids) const
     thread_local std::vector<int> seq;
     words.clear();
     seq.clear();
+    auto symbolText = [&](int k) -> std::string_view { return symbolText_[static_cast<size_t>(k)]; };
     ForEachWord(text, [&](std::string_view w) {
-        auto it = naturalSymbol_.find(w);
         words.push_back(w);
-        seq.push_back(it == naturalSymbol_.end() ? -1 : it->second);
+        seq.push_back(naturalSymbol_.Find(w, symbolText));
     });
     for (;;) {
         int first = -1;
@@ -1022,23 +1065,19 @@ bool Dictionary::Encode(std::string_view text, std::vector<uint16_t> &ids) const
 
     ids.clear();
     bool ok = true;
-    std::string key;
     for (size_t i = 0; i < words.size(); i++) {
         const std::string_view w = words[i];
-        if (seq[i] >= 0 && !symbolCodes_[static_cast<size_t>(seq[i])].empty()) {
-            const std::vector<uint16_t> &code = symbolCodes_[static_cast<size_t>(seq[i])];
-            ids.insert(ids.end(), code.begin(), code.end());
-            continue;
-        }
-        key.assign(w);
-        auto it = codes_.find(key);
-        if (it != codes_.end()) {
-            ids.insert(ids.end(), it->second.begin(), it->second.end());
+        int sym = seq[i] >= 0 && codeStart_[static_cast<size_t>(seq[i])] < codeStart_[static_cast<size_t>(seq[i]) + 1]
+                      ? seq[i]
+                      : coded_.Find(w, symbolText);
+        if (sym >= 0) {
+            ids.insert(ids.end(), codeIds_.begin() + codeStart_[static_cast<size_t>(sym)],
+                       codeIds_.begin() + codeStart_[static_cast<size_t>(sym) + 1]);
             continue;
         }
         // A word the dictionary was not built for: spell it from single characters.
         for (char c : w) {
-            uint16_t id = Id(std::string(1, c));
+            uint16_t id = Id(std::string_view(&c, 1));
             if (id == 0)
                 ok = false;
             ids.push_back(id);

@@ -43,6 +43,61 @@ struct DictionaryStats {
     size_t idBytes = 0;     // bytes of the word ids of all texts
 };
 
+// Texts found by their text: an open-addressing table of the indices of
+// texts kept in a list by its owner, one int a slot, so that it takes a few
+// bytes a text (a hash map of strings takes some fifty) and stays right when
+// the owner is copied. `textOf(k)` gives the text of index k.
+class TextIndex {
+public:
+    // The index of the text equal to `text`, or -1.
+    template <class F>
+    int Find(std::string_view text, F textOf) const
+    {
+        if (slots_.empty())
+            return -1;
+        size_t mask = slots_.size() - 1;
+        for (size_t i = Hash(text) & mask;; i = (i + 1) & mask)
+            if (slots_[i] < 0 || textOf(slots_[i]) == text)
+                return slots_[i];
+    }
+
+    // Adds index k, whose text is not there yet.
+    template <class F>
+    void Add(int k, F textOf)
+    {
+        if ((used_ + 1) * 2 > slots_.size()) {
+            std::vector<int> old = std::move(slots_);
+            slots_.assign(old.empty() ? 16 : old.size() * 2, -1);
+            for (int o : old)
+                if (o >= 0)
+                    Put(o, textOf(o));
+        }
+        Put(k, textOf(k));
+        used_++;
+    }
+
+    void Clear()
+    {
+        slots_.clear();
+        used_ = 0;
+    }
+
+private:
+    static size_t Hash(std::string_view text) { return std::hash<std::string_view>{}(text); }
+
+    void Put(int k, std::string_view text)
+    {
+        size_t mask = slots_.size() - 1;
+        size_t i = Hash(text) & mask;
+        while (slots_[i] >= 0)
+            i = (i + 1) & mask;
+        slots_[i] = k;
+    }
+
+    std::vector<int> slots_;
+    size_t used_ = 0;
+};
+
 // Cuts a text into its natural words: a run of letters and digits (with
 // apostrophes inside it) or of punctuation, each with one following space;
 // further spaces form words of their own.
@@ -53,7 +108,7 @@ public:
     // Builds the dictionary for `texts` (each text as often as it is stored)
     // with `required` as whole entries (subject names, browse words). False
     // with `error` set when no encoding fits the limits.
-    bool Build(const std::vector<std::string_view> &texts, const std::vector<std::string> &required,
+    bool Build(std::vector<std::string_view> texts, const std::vector<std::string> &required,
                const DictionaryLimits &limits, std::string &error);
 
     // Drops the entries that no text uses and that are not in `required`
@@ -63,28 +118,28 @@ public:
 
     const std::vector<std::string> &Words() const { return words_; }
     // Id (from 1) of a whole entry; 0 when it is not one.
-    uint16_t Id(const std::string &word) const;
+    uint16_t Id(std::string_view word) const;
     // The word ids of a text; false when it holds a character the
     // dictionary cannot spell (a text that was not given to Build).
     bool Encode(std::string_view text, std::vector<uint16_t> &ids) const;
     const DictionaryStats &Stats() const { return stats_; }
 
 private:
+    void IndexWords();  // ids_ for words_ as they are
+
     std::vector<std::string> words_;
     size_t usedWords_ = 0;  // the first entries, used by the texts; the rest are only required
-    std::unordered_map<std::string, uint16_t> ids_;
-    std::unordered_map<std::string, std::vector<uint16_t>> codes_;  // word or phrase -> ids
-    std::vector<std::vector<uint16_t>> symbolCodes_;                 // the same by symbol; empty: none
+    TextIndex ids_;         // of words_: the id is the index + 1
+    // The ids that spell each symbol, those of symbol s from codeStart_[s]
+    // to codeStart_[s + 1]; none for a symbol the texts do not use.
+    std::vector<uint32_t> codeStart_;
+    std::vector<uint16_t> codeIds_;
+    TextIndex coded_;  // the symbols with ids, one of each text
 
     // Phrases: the natural words are symbols 0 to firstPhrase_ - 1, the
     // phrases made of two symbols follow in the order they were made.
     static uint64_t PhraseKey(int a, int b) { return (static_cast<uint64_t>(a) << 32) | static_cast<uint32_t>(b); }
-    // Looked up by the views the texts are cut into, without a copy.
-    struct ViewHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
-    std::unordered_map<std::string, int, ViewHash, std::equal_to<>> naturalSymbol_;
+    TextIndex naturalSymbol_;  // of the natural words
     std::vector<std::string> symbolText_;
     size_t firstPhrase_ = 0;
     std::unordered_map<uint64_t, int> phraseOf_;  // the two symbols -> the phrase

@@ -33,9 +33,9 @@ public:
     enum Kind : uint8_t { kNull, kScalar, kSequence, kMap };
     struct Record {
         Kind kind;
-        int line, column, pos;
-        uint32_t first;  // scalar: offset in the text; list, mapping: first child in kids_
-        uint32_t count;  // scalar: length; list: items; mapping: keys and values in turn
+        int line, column;
+        uint32_t first;  // scalar, null: offset in the text; list, mapping: first child in kids_
+        uint32_t count;  // scalar: length; null: length of its word; list: items; mapping: keys and values in turn
     };
 
     // Thrown at an alias, with its place.
@@ -43,10 +43,20 @@ public:
         YAML::Mark mark;
     };
 
-    explicit Tree(size_t sourceSize)
+    explicit Tree(std::string_view source) : source_(source)
     {
-        text_.reserve(sourceSize);
-        nodes_.reserve(sourceSize / 16);
+        text_.reserve(source.size());
+        nodes_.reserve(source.size() / 16);
+        ForEachLine(source, [&](std::string_view line, int) {
+            lineStart_.push_back(static_cast<uint32_t>(line.data() - source.data()));
+        });
+    }
+
+    // Lets go of what reading the source took.
+    void Built()
+    {
+        source_ = {};
+        std::vector<uint32_t>().swap(lineStart_);
     }
 
     bool Empty() const { return nodes_.empty(); }
@@ -56,7 +66,16 @@ public:
 
     void OnDocumentStart(const YAML::Mark &) override {}
     void OnDocumentEnd() override {}
-    void OnNull(const YAML::Mark &mark, YAML::anchor_t) override { Add(kNull, mark); }
+    // A null keeps the word it was written as, read from the source while
+    // it is at hand: the tree outlives it.
+    void OnNull(const YAML::Mark &mark, YAML::anchor_t) override
+    {
+        uint32_t n = Add(kNull, mark);
+        std::string_view word = NullWord(mark);
+        nodes_[n].first = static_cast<uint32_t>(text_.size());
+        nodes_[n].count = static_cast<uint32_t>(word.size());
+        text_ += word;
+    }
     void OnAlias(const YAML::Mark &mark, YAML::anchor_t) override { throw AliasMet{mark}; }
     void OnScalar(const YAML::Mark &mark, const std::string &, YAML::anchor_t, const std::string &value) override
     {
@@ -80,7 +99,7 @@ private:
     uint32_t Add(Kind kind, const YAML::Mark &mark)
     {
         auto n = static_cast<uint32_t>(nodes_.size());
-        nodes_.push_back({kind, mark.line, mark.column, mark.pos, 0, 0});
+        nodes_.push_back({kind, mark.line, mark.column, 0, 0});
         if (!open_.empty())
             pending_.push_back(n);
         return n;
@@ -103,6 +122,36 @@ private:
         pending_.resize(from);
     }
 
+    // The text that yaml-cpp reads as null (null, Null, NULL, ~) and would
+    // lose; empty when the value was really left out.
+    std::string_view NullWord(const YAML::Mark &m) const
+    {
+        if (m.line < 0 || static_cast<size_t>(m.line) >= lineStart_.size() || m.column < 0)
+            return {};
+        std::string_view l = source_.substr(lineStart_[static_cast<size_t>(m.line)]);
+        l = l.substr(0, l.find('\n'));
+        if (!l.empty() && l.back() == '\r')
+            l.remove_suffix(1);
+        if (static_cast<size_t>(m.column) > l.size())
+            return {};
+        std::string_view rest = l.substr(static_cast<size_t>(m.column));
+        for (std::string_view word : {"null", "Null", "NULL", "~"}) {
+            if (rest.substr(0, word.size()) != word)
+                continue;
+            size_t k = word.size();
+            if (k < rest.size() && std::string_view(" \t,]}#").find(rest[k]) == std::string_view::npos)
+                continue;
+            while (k < rest.size() && (rest[k] == ' ' || rest[k] == '\t'))
+                k++;
+            if (k < rest.size() && rest[k] == ':')
+                continue;  // the word is the next key, not this value
+            return word;
+        }
+        return {};
+    }
+
+    std::string_view source_;          // until Built()
+    std::vector<uint32_t> lineStart_;  // of each line of the source
     std::vector<Record> nodes_;
     std::vector<uint32_t> kids_;
     std::string text_;
@@ -126,12 +175,17 @@ public:
         if (!tree_)
             return YAML::Mark::null_mark();
         YAML::Mark m;
-        m.pos = Rec().pos;
         m.line = Rec().line;
         m.column = Rec().column;
         return m;
     }
     std::string Scalar() const { return IsScalar() ? std::string(tree_->Text(Rec())) : std::string(); }
+    // The word a null was written as (null, Null, NULL, ~); empty when the
+    // value was left out.
+    std::string NullWord() const
+    {
+        return tree_ && Rec().kind == Tree::kNull ? std::string(tree_->Text(Rec())) : std::string();
+    }
     size_t size() const
     {
         if (IsSequence())
@@ -201,10 +255,7 @@ using Entries = std::map<std::string, Entry>;
 
 class Reader {
 public:
-    Reader(const std::string &file, const std::string &source, Diagnostics &diag) : file_(file), diag_(diag)
-    {
-        ForEachLine(source, [&](std::string_view line, int) { lines_.push_back(line); });
-    }
+    Reader(const std::string &file, Diagnostics &diag) : file_(file), diag_(diag) {}
 
     Place At(const Node &n) const { return {file_, n.Mark().line + 1}; }
 
@@ -247,33 +298,6 @@ public:
         return true;
     }
 
-    // The text that yaml-cpp reads as null (null, Null, NULL, ~) and would
-    // lose; empty when the value was really left out.
-    std::string NullWord(const Node &n) const
-    {
-        YAML::Mark m = n.Mark();
-        if (m.line < 0 || static_cast<size_t>(m.line) >= lines_.size() || m.column < 0)
-            return {};
-        std::string_view l = lines_[static_cast<size_t>(m.line)];
-        if (static_cast<size_t>(m.column) > l.size())
-            return {};
-        std::string rest(l.substr(static_cast<size_t>(m.column)));
-        for (const char *w : {"null", "Null", "NULL", "~"}) {
-            std::string word = w;
-            if (rest.compare(0, word.size(), word) != 0)
-                continue;
-            size_t k = word.size();
-            if (k < rest.size() && std::string(" \t,]}#").find(rest[k]) == std::string::npos)
-                continue;
-            while (k < rest.size() && (rest[k] == ' ' || rest[k] == '\t'))
-                k++;
-            if (k < rest.size() && rest[k] == ':')
-                continue;  // the word is the next key, not this value
-            return word;
-        }
-        return {};
-    }
-
     // A text value: any scalar, kept exactly as written, folded to ASCII.
     // `name` says what it is in messages. False (with an error) for a list,
     // a mapping or a value left out.
@@ -281,7 +305,7 @@ public:
     {
         Place at = keyAt;
         if (n.IsNull()) {
-            std::string word = NullWord(n);
+            std::string word = n.NullWord();
             if (word.empty()) {
                 Error(keyAt, name + " has no text");
                 return false;
@@ -330,7 +354,6 @@ public:
 
 private:
     FileName file_;
-    std::vector<std::string_view> lines_;  // of the source, which outlives the reader
     Diagnostics &diag_;
 };
 
@@ -455,6 +478,7 @@ void Reader::ReadQuestion(const Node &n, Subject &s)
             ok = false;
             return;
         }
+        into.reserve(count);
         for (size_t i = 0; i < count; i++) {
             const Node node = q[key].value[i];
             Text t;
@@ -642,11 +666,11 @@ void Reader::ReadResources(const Entry &e, QuestionSet &set)
 
 namespace {
 
-// ParseYamlSet of the text as UTF-8.
-bool ParseUtf8(const std::string &text, const std::string &file, QuestionSet &out, Diagnostics &diag)
+// ParseYamlSet of the text as UTF-8, which is let go of once the tree is built.
+bool ParseUtf8(std::string text, const std::string &file, QuestionSet &out, Diagnostics &diag)
 {
     int before = diag.errors();
-    Tree tree(text.size());
+    Tree tree(text);
     try {
         TextBuffer buffer(text);
         std::istream in(&buffer);
@@ -678,7 +702,9 @@ bool ParseUtf8(const std::string &text, const std::string &file, QuestionSet &ou
         diag.error({file, ex.mark.line >= 0 ? ex.mark.line + 1 : 0}, "YAML: " + ex.msg + hint);
         return false;
     }
-    Reader r(file, text, diag);
+    tree.Built();
+    std::string().swap(text);  // (assigning an empty string would keep the buffer)
+    Reader r(file, diag);
     Node root = tree.Empty() ? Node() : Node(&tree, 0);
     if (root.IsNull()) {
         diag.error({file, 0}, "the file holds no question set");

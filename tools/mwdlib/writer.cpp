@@ -110,7 +110,7 @@ bool BuildDictionary(const Image &image, Dictionary &dict, std::string &error, c
             texts.push_back(iq.Slot(s));
         }
     }
-    return dict.Build(texts, RequiredWords(image), limits, error);
+    return dict.Build(std::move(texts), RequiredWords(image), limits, error);
 }
 
 std::vector<std::string> RequiredWords(const Image &image)
