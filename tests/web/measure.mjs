@@ -83,8 +83,7 @@ async function cpuShare(pid, page) {
 // row, end row, first column, end column) counts the pieces' pixels.
 // The time of the program's whole present path (its conversion, then the
 // page's) is taken between the clock readings the program makes before and
-// after it (at the browser's timer resolution, 0.1 ms without cross-origin
-// isolation: a sum over many frames).
+// after it.
 async function countShown(page) {
     await page.evaluate(() => {
         window.shown = { frames: 0, pixels: 0, ms: 0 };
@@ -130,7 +129,9 @@ function report(label, m) {
     console.log(line);
 }
 
-const server = await serve(resolve(options.site), 0);
+// Cross-origin isolated, so that the page's timer counts in microseconds.
+const server = await serve(resolve(options.site), 0,
+                           { 'Cross-Origin-Opener-Policy': 'same-origin', 'Cross-Origin-Embedder-Policy': 'require-corp' });
 const url = `http://127.0.0.1:${server.address().port}/mw.html?set=${options.set}`;
 const profile = mkdtempSync(join(tmpdir(), 'mw-measure-'));
 const browser = await puppeteer.launch({
@@ -161,6 +162,7 @@ page.on('response', async response => {
 await page.goto(url);
 await page.waitForFunction(() => document.body.dataset.state === 'running', { timeout: 30000 });
 await countShown(page);
+const isolated = await page.evaluate(() => crossOriginIsolated);
 await sleep(Number(options.settle) * 1000);
 const game = await cpuShare(pid, page);
 // The opening box closed: the main menu, whose status line shows the clock.
@@ -176,6 +178,8 @@ const blinking = await cpuShare(pid, page);
 
 console.log(`processor time over ${seconds} s, the whole browser, in % of one core` +
             ` (and the page's main thread busy, in ms a second):`);
+if (!isolated)
+    console.log('  (the page is not cross-origin isolated: its timer counts in steps of 0.1 ms)');
 report('empty page', empty);
 report('the game\'s page at its first screen', game);
 report('at the main menu', menu);
