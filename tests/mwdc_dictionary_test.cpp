@@ -168,6 +168,27 @@ TEST(MwdcDictionary, KeepsEveryWordWholeWhenTheyFit)
     EXPECT_EQ(ids.size(), 4u);
 }
 
+TEST(MwdcDictionary, AnEntryStaysOnlyWhenItSavesTheTextsItsOwnBytes)
+{
+    // "ab" as an entry takes 3 bytes and saves one id byte each time it is
+    // written instead of "a" and "b": it pays from the third time on.
+    for (int times : {2, 3}) {
+        std::vector<std::string> texts = {"a", "b"};
+        texts.insert(texts.end(), static_cast<size_t>(times), "ab");
+        std::vector<const std::string *> ptrs;
+        for (const std::string &t : texts)
+            ptrs.push_back(&t);
+        mwt::Dictionary d;
+        std::string error;
+        ASSERT_TRUE(d.Build(ptrs, {"Letters"}, {}, error)) << error;
+        EXPECT_EQ(d.Id("ab") != 0, times == 3) << times;
+        std::vector<uint16_t> ids;
+        ASSERT_TRUE(d.Encode("ab", ids));
+        EXPECT_EQ(Join(d, ids), "ab");
+        EXPECT_EQ(ids.size(), times == 3 ? 1u : 2u) << times;
+    }
+}
+
 TEST(MwdcDictionary, FailsOnlyWhenTheRequiredWordsCannotFit)
 {
     std::string text = "x";

@@ -179,7 +179,7 @@ TEST(MwdcRoundTrip, BrowseWordsGiveWayToKeepTheGamesTablesSmall)
     mwtest::Compiled full = mwtest::CompileYaml(yaml);
     ASSERT_TRUE(full.ok) << full.all();
     mwt::CompileOptions options;
-    options.gameMemory = 50 * 1024;
+    options.gameMemory = 45 * 1024;
     mwtest::Compiled small = mwtest::CompileYaml(yaml, options);
     ASSERT_TRUE(small.ok) << small.all();
     EXPECT_LT(small.image.browse.size(), full.image.browse.size() / 2);
@@ -199,6 +199,34 @@ TEST(MwdcRoundTrip, BrowseWordsGiveWayToKeepTheGamesTablesSmall)
     EXPECT_EQ(taken, mwt::GameTableMemory(small.image, dictionary));
     EXPECT_LE(taken, options.gameMemory);
     PowerOnReset();
+}
+
+TEST(MwdcRoundTrip, ChosenBrowseWordsListAtMostFiftyQuestions)
+{
+    // Zanzibar is in 51 questions, too common to find one by; Mombasa in 50.
+    std::string yaml = InfoBoxesYaml() + "subjects:\n  - name: Places\n    questions:\n";
+    for (int i = 0; i < 101; i++)
+        yaml += "      - question: Is " + std::string(i < 51 ? "Zanzibar" : "Mombasa") + " far, question " +
+                std::to_string(1000 + i) + "?\n        answer: Yes\n";
+    auto listed = [](const mwt::Image &image, const std::string &word) -> long {
+        for (const mwt::ImageList &b : image.browse)
+            if (b.name == word)
+                return static_cast<long>(b.questions.size());
+        return -1;
+    };
+    mwtest::Compiled c = mwtest::CompileYaml(yaml);
+    ASSERT_TRUE(c.ok) << c.all();
+    EXPECT_EQ(listed(c.image, "Mombasa"), 50);
+    EXPECT_EQ(listed(c.image, "Zanzibar"), -1);
+    mwt::CompileOptions more;
+    more.browseQuestions = 51;
+    mwtest::Compiled wider = mwtest::CompileYaml(yaml, more);
+    ASSERT_TRUE(wider.ok) << wider.all();
+    EXPECT_EQ(listed(wider.image, "Zanzibar"), 51);
+    // A word the author gives is listed with all its questions.
+    mwtest::Compiled given = mwtest::CompileYaml(yaml + "browse: [Zanzibar]\n");
+    ASSERT_TRUE(given.ok) << given.all();
+    EXPECT_EQ(listed(given.image, "Zanzibar"), 51);
 }
 
 TEST(MwdcRoundTrip, DumperRunsAsAProgram)

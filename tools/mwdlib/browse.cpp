@@ -166,7 +166,7 @@ void SortBrowseWords(std::vector<ImageList> &entries)
 }
 
 std::vector<ImageList> ChooseBrowseWords(const std::vector<ImageQuestion> &questions, const Metrics &metrics,
-                                         size_t maxWords, size_t maxBytes)
+                                         size_t maxWords, size_t maxBytes, size_t maxQuestions)
 {
     struct Candidate {
         std::vector<uint16_t> questions;
@@ -209,7 +209,7 @@ std::vector<ImageList> ChooseBrowseWords(const std::vector<ImageQuestion> &quest
     std::vector<Ranked> ranked;
     int room = BrowseWordRoom(metrics);
     for (auto &[key, c] : found) {
-        if (c.questions.size() > kMaxBrowseQuestions)
+        if (c.questions.size() > std::min(maxQuestions, kMaxBrowseQuestions))
             continue;
         // A name or a number first: capitalised where it is not the first word of a text.
         bool name = c.number || (c.occurrences > 0 && c.capitalised * 2 > c.occurrences);

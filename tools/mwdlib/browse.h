@@ -24,14 +24,15 @@ bool IsFillerWord(const std::string &lowerWord);
 size_t BrowseEntryMemory(const ImageList &entry);
 
 // Chooses browse words from the questions: words of at least three letters
-// or digits that are not filler words, in at most kMaxBrowseQuestions
-// questions, that fit the browse list's row; names, years and words in
-// several questions first. At most `maxWords` words and `maxBytes` bytes of
-// dictionary text (a word and its terminator). Each word is shown as it is
-// most often written in the questions. The words come in that order of
-// preference; SortBrowseWords puts them in the index's order.
+// or digits that are not filler words, in at most `maxQuestions` questions
+// (a word in more is too common to find a question by), that fit the browse
+// list's row; names, years and words in several questions first. At most
+// `maxWords` words and `maxBytes` bytes of dictionary text (a word and its
+// terminator). Each word is shown as it is most often written in the
+// questions. The words come in that order of preference; SortBrowseWords
+// puts them in the index's order.
 std::vector<ImageList> ChooseBrowseWords(const std::vector<ImageQuestion> &questions, const Metrics &metrics,
-                                         size_t maxWords, size_t maxBytes);
+                                         size_t maxWords, size_t maxBytes, size_t maxQuestions);
 
 // The browse list for words the author gave; errors name their places.
 std::vector<ImageList> GivenBrowseWords(const std::vector<ImageQuestion> &questions, const std::vector<Text> &words,

@@ -449,7 +449,7 @@ bool BuildImage(const QuestionSet &set, const CompileOptions &opt, Image &image,
             if (image.browse.empty() && diag.errors() == before)
                 diag.error(set.browseAt, "the browse list holds no words");
         } else {
-            image.browse = ChooseBrowseWords(image.questions, m, opt.browseWords, opt.browseBytes);
+            image.browse = ChooseBrowseWords(image.questions, m, opt.browseWords, opt.browseBytes, opt.browseQuestions);
             if (chosenBrowse)
                 *chosenBrowse = image.browse;
             SortBrowseWords(image.browse);

@@ -24,6 +24,9 @@ struct CompileOptions {
     // this much of the dictionary (the rest is for the texts).
     size_t browseWords = 6553;
     size_t browseBytes = 21000;
+    // A word in more questions than this is not chosen: too common to find
+    // a question by, and the longest lists of the browse index.
+    size_t browseQuestions = 50;
     // The most of the game's memory (520 KB in all) the tables it loads when
     // it opens the database may take: the rest is for the background
     // picture, icons, word list, humour rules and play. Browse words chosen

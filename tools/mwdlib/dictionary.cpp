@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <queue>
+#include <cstdlib>
 #include <string_view>
 
 namespace mwt {
@@ -148,6 +149,10 @@ private:
     std::vector<char> chars_;  // the character leading to node k is chars_[k - 1]
 };
 
+// The cost of an entry that has been dropped: far above any spelling with
+// the entries that are left, so that no spelling takes it.
+constexpr int kDropped = 1 << 20;
+
 // Spells words from the entries with the least cost (dynamic programming
 // over the positions), reusing its work space from word to word.
 class Speller {
@@ -157,29 +162,95 @@ public:
     {
         // A word that is an entry takes one id; any other spelling takes two or more.
         long whole = trie.Find(word);
-        if (whole >= 0) {
+        if (whole >= 0 && cost[static_cast<size_t>(whole)] < kDropped) {
             out.assign(1, static_cast<uint32_t>(whole));
             return true;
         }
+        return Forward(word, trie, cost, false) && Path(word.size(), out);
+    }
+
+    // Spells `word` like Spell, and adds to worth[e], for each entry e of
+    // the spelling, `weight` times the bytes the word would take more
+    // without that entry: the best spelling that does not take it there
+    // crosses the place where it starts with some other entry, and is the
+    // cheapest way to the start of that entry, the entry, and the cheapest
+    // way from its end.
+    bool SpellAndWeigh(std::string_view word, const Trie &trie, const std::vector<int> &cost, int64_t weight,
+                       std::vector<uint32_t> &out, std::vector<int64_t> &worth)
+    {
+        if (!Forward(word, trie, cost, true))
+            return false;
         size_t n = word.size();
-        best_.assign(n + 1, -1);
+        long whole = trie.Find(word);
+        if (whole >= 0 && cost[static_cast<size_t>(whole)] < kDropped)
+            out.assign(1, static_cast<uint32_t>(whole));
+        else
+            Path(n, out);
+        // The cheapest way from each position to the end.
+        back_.assign(n + 1, kNone);
+        back_[n] = 0;
+        for (size_t k = arcs_.size(); k-- > 0;) {
+            const Arc &a = arcs_[k];
+            if (back_[a.to] != kNone)
+                back_[a.from] = std::min(back_[a.from], back_[a.to] + cost[a.entry]);
+        }
+        int spent = 0;
+        for (uint32_t e : out)
+            spent += cost[e];
+        size_t at = 0;
+        for (uint32_t e : out) {
+            size_t to = at + Length(out, e, n, at);
+            int other = kNone;
+            for (const Arc &a : arcs_) {
+                if (a.from > at)
+                    break;
+                if (a.to <= at || (a.from == at && a.to == to && a.entry == e) || back_[a.to] == kNone)
+                    continue;
+                other = std::min(other, best_[a.from] + cost[a.entry] + back_[a.to]);
+            }
+            worth[e] += weight * (other == kNone ? kDropped : other - spent);
+            at = to;
+        }
+        return true;
+    }
+
+private:
+    static constexpr int kNone = 1 << 30;
+    struct Arc {
+        uint32_t from, to, entry;
+    };
+
+    // The cheapest way to each position of `word`; with `arcs`, every
+    // entry that can be taken is kept, in the order of where it starts.
+    bool Forward(std::string_view word, const Trie &trie, const std::vector<int> &cost, bool arcs)
+    {
+        size_t n = word.size();
+        best_.assign(n + 1, kNone);
         from_.assign(n + 1, 0);
         entry_.assign(n + 1, 0);
+        arcs_.clear();
         best_[0] = 0;
         for (size_t i = 0; i < n; i++) {
-            if (best_[i] < 0)
+            if (best_[i] == kNone)
                 continue;
             trie.Matches(word, i, [&](size_t l, size_t e) {
+                if (cost[e] >= kDropped)
+                    return;
+                if (arcs)
+                    arcs_.push_back({static_cast<uint32_t>(i), static_cast<uint32_t>(i + l), static_cast<uint32_t>(e)});
                 int c = best_[i] + cost[e];
-                if (best_[i + l] < 0 || c < best_[i + l]) {
+                if (c < best_[i + l]) {
                     best_[i + l] = c;
                     from_[i + l] = i;
                     entry_[i + l] = static_cast<uint32_t>(e);
                 }
             });
         }
-        if (best_[n] < 0)
-            return false;
+        return best_[n] != kNone;
+    }
+
+    bool Path(size_t n, std::vector<uint32_t> &out)
+    {
         out.clear();
         for (size_t at = n; at > 0; at = from_[at])
             out.push_back(entry_[at]);
@@ -187,10 +258,21 @@ public:
         return true;
     }
 
-private:
-    std::vector<int> best_;
+    // The length of entry e where the spelling takes it at `at`.
+    size_t Length(const std::vector<uint32_t> &out, uint32_t e, size_t n, size_t at) const
+    {
+        if (out.size() == 1)
+            return n;
+        for (const Arc &a : arcs_)
+            if (a.from == at && a.entry == e)
+                return a.to - a.from;
+        return 0;
+    }
+
+    std::vector<int> best_, back_;
     std::vector<size_t> from_;
     std::vector<uint32_t> entry_;
+    std::vector<Arc> arcs_;
 };
 
 // Orders entries by use, most used first (ties by text).
@@ -206,30 +288,66 @@ void RankByUse(const std::vector<std::string> &entries, const std::vector<uint64
     });
 }
 
-// Spells every natural word with the given entries twice: first counting
-// pieces, then with the real id sizes that the first pass's use gives (one
-// byte for the 127 most used, two after); then drops the entries no word
-// uses (unless required) and orders the rest.
+// Drops the entries that save the texts less than their own bytes; `worth`
+// is what each entry saves the texts as they are spelled now. Dropping
+// entries only makes the dictionary smaller, so it stays within its limits.
+// True when some entry was dropped.
+bool Prune(const std::vector<std::string> &entries, const std::vector<bool> &fixed, const std::vector<int64_t> &worth,
+           std::vector<int> &cost)
+{
+    bool dropped = false;
+    for (size_t e = 0; e < entries.size(); e++)
+        if (!fixed[e] && cost[e] < kDropped && worth[e] < static_cast<int64_t>(Bytes(entries[e]))) {
+            cost[e] = kDropped;
+            dropped = true;
+        }
+    return dropped;
+}
+
+// Spells every natural word with the given entries: first counting pieces,
+// then with the real id sizes that the last spelling's use gives (one byte
+// for the 127 most used, two after). From the second spelling on, each
+// entry is weighed, and those that save the texts less than their own bytes
+// are dropped (pieces learned early that longer ones have replaced in most
+// words, whole words used too rarely), until none is; the spelling after
+// the last weighing does without them. Then drops the entries no word uses
+// (unless required) and orders the rest.
 bool Finish(std::vector<std::string> entries, const Kinds &kinds, const std::vector<std::string> &required, Plan &plan)
 {
+    constexpr int kWeighings = 3;
     std::vector<int> cost(entries.size(), 1);
     std::vector<std::vector<uint32_t>> spelling(kinds.size());
     std::vector<uint64_t> use;
+    std::vector<int64_t> worth;
+    // Single characters and required words are never dropped: every text
+    // can still be spelled, and every name keeps its entry.
+    std::vector<bool> fixed(entries.size());
+    for (size_t e = 0; e < entries.size(); e++)
+        fixed[e] = entries[e].size() == 1 || std::binary_search(required.begin(), required.end(), entries[e]);
     Trie trie(entries);
     Speller speller;
-    for (int pass = 0; pass < 2; pass++) {
+    for (int pass = 0;; pass++) {
+        bool weigh = pass > 0 && pass <= kWeighings;
         use.assign(entries.size(), 0);
+        worth.assign(entries.size(), 0);
         for (size_t k = 0; k < kinds.size(); k++) {
             std::vector<uint32_t> &s = spelling[k];
-            if (!speller.Spell(kinds[k].first, trie, cost, s))
+            bool spelled = weigh ? speller.SpellAndWeigh(kinds[k].first, trie, cost,
+                                                         static_cast<int64_t>(kinds[k].second), s, worth)
+                                 : speller.Spell(kinds[k].first, trie, cost, s);
+            if (!spelled)
                 return false;
             for (uint32_t e : s)
                 use[e] += kinds[k].second;
         }
+        bool dropped = weigh && Prune(entries, fixed, worth, cost);
         std::vector<size_t> order;
         RankByUse(entries, use, order);
         for (size_t r = 0; r < order.size(); r++)
-            cost[order[r]] = r < 127 ? 1 : 2;
+            if (cost[order[r]] < kDropped)
+                cost[order[r]] = r < 127 ? 1 : 2;
+        if (pass > 0 && !dropped)
+            break;
     }
     // Keep what is used or required, in order of use.
     std::vector<size_t> order;
@@ -708,6 +826,7 @@ bool Dictionary::Build(const std::vector<const std::string *> &texts, const std:
         std::vector<std::string> entries(base.begin(), base.end());
         const std::vector<std::string> &learned = learner.Symbols();
         entries.insert(entries.end(), learned.begin() + static_cast<long>(learner.FirstLearned()), learned.end());
+        if (getenv("MWX_WT")) { uint64_t t = atoi(getenv("MWX_WT")); for (const auto &k : kinds) if (k.second >= t) entries.push_back(k.first); }
         entries = sortedUnique(std::move(entries));
         Plan trial;
         if (Finish(std::move(entries), kinds, req, trial) && (!found || trial.total < plan.total)) {

@@ -9,7 +9,9 @@
 // written. Pieces are tried for smaller sets too, and kept when they make
 // the database smaller than whole words do. Words that often follow each
 // other become one word, a phrase ("How many "), when the ids it saves
-// outweigh its entry. Words used most often get the smallest ids, which
+// outweigh its entry. Each entry is then weighed against the spelling the
+// texts would have without it, and one that saves them less than its own
+// bytes is left out. Words used most often get the smallest ids, which
 // take one byte in the question area instead of two.
 #pragma once
 
