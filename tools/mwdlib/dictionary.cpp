@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cctype>
 #include <queue>
-#include <cstdlib>
 #include <string_view>
 
 namespace mwt {
@@ -826,7 +825,6 @@ bool Dictionary::Build(const std::vector<const std::string *> &texts, const std:
         std::vector<std::string> entries(base.begin(), base.end());
         const std::vector<std::string> &learned = learner.Symbols();
         entries.insert(entries.end(), learned.begin() + static_cast<long>(learner.FirstLearned()), learned.end());
-        if (getenv("MWX_WT")) { uint64_t t = atoi(getenv("MWX_WT")); for (const auto &k : kinds) if (k.second >= t) entries.push_back(k.first); }
         entries = sortedUnique(std::move(entries));
         Plan trial;
         if (Finish(std::move(entries), kinds, req, trial) && (!found || trial.total < plan.total)) {
