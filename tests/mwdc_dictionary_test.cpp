@@ -54,9 +54,9 @@ std::vector<std::string> ManyRareWords(int count)
 TEST(MwdcDictionary, SpellsRareWordsFromSharedPiecesWithinTheLimits)
 {
     std::vector<std::string> texts = ManyRareWords(4000);
-    std::vector<const std::string *> ptrs;
+    std::vector<std::string_view> ptrs;
     for (const std::string &t : texts)
-        ptrs.push_back(&t);
+        ptrs.push_back(t);
     mwt::DictionaryLimits limits{1000, 6000};
     mwt::Dictionary d;
     std::string error;
@@ -88,9 +88,9 @@ TEST(MwdcDictionary, WordsThatOftenFollowEachOtherBecomeOnePhrase)
     std::vector<std::string> texts = ManyRareWords(300);
     for (std::string &t : texts)
         t = "Think of " + t.substr(6, t.size() - 7) + ".";
-    std::vector<const std::string *> ptrs;
+    std::vector<std::string_view> ptrs;
     for (const std::string &t : texts)
-        ptrs.push_back(&t);
+        ptrs.push_back(t);
     mwt::Dictionary d;
     std::string error;
     ASSERT_TRUE(d.Build(ptrs, {"Hints"}, {}, error)) << error;
@@ -119,9 +119,9 @@ TEST(MwdcDictionary, RequiredWordsGiveWayInStepsAndTheRestKeepWorkingIds)
     // time; after each step every entry is still there under its id and the
     // texts still come back.
     const std::vector<std::string> texts = {"The cat sat.", "The dog sat."};
-    std::vector<const std::string *> ptrs;
+    std::vector<std::string_view> ptrs;
     for (const std::string &t : texts)
-        ptrs.push_back(&t);
+        ptrs.push_back(t);
     std::vector<std::string> required = {"Animals", "cat "};
     for (int i = 0; i < 12; i++)
         required.push_back("A browse word long enough to live on the heap " + std::to_string(i));
@@ -154,9 +154,9 @@ TEST(MwdcDictionary, RequiredWordsGiveWayInStepsAndTheRestKeepWorkingIds)
 TEST(MwdcDictionary, KeepsEveryWordWholeWhenTheyFit)
 {
     std::vector<std::string> texts = {"The cat sat.", "The dog sat.", "A cat!"};
-    std::vector<const std::string *> ptrs;
+    std::vector<std::string_view> ptrs;
     for (const std::string &t : texts)
-        ptrs.push_back(&t);
+        ptrs.push_back(t);
     mwt::Dictionary d;
     std::string error;
     ASSERT_TRUE(d.Build(ptrs, {"Animals"}, {}, error)) << error;
@@ -175,9 +175,9 @@ TEST(MwdcDictionary, AnEntryStaysOnlyWhenItSavesTheTextsItsOwnBytes)
     for (int times : {2, 3}) {
         std::vector<std::string> texts = {"a", "b"};
         texts.insert(texts.end(), static_cast<size_t>(times), "ab");
-        std::vector<const std::string *> ptrs;
+        std::vector<std::string_view> ptrs;
         for (const std::string &t : texts)
-            ptrs.push_back(&t);
+            ptrs.push_back(t);
         mwt::Dictionary d;
         std::string error;
         ASSERT_TRUE(d.Build(ptrs, {"Letters"}, {}, error)) << error;
@@ -197,9 +197,9 @@ TEST(MwdcDictionary, FailsOnlyWhenTheRequiredWordsCannotFit)
         required.push_back("Browse word number " + std::to_string(i));
     mwt::Dictionary d;
     std::string error;
-    EXPECT_FALSE(d.Build({&text}, required, {40, 5000}, error));
+    EXPECT_FALSE(d.Build({text}, required, {40, 5000}, error));
     EXPECT_NE(error.find("subject names and browse words"), std::string::npos) << error;
-    EXPECT_TRUE(d.Build({&text}, required, {60, 5000}, error)) << error;
+    EXPECT_TRUE(d.Build({text}, required, {60, 5000}, error)) << error;
 }
 
 }  // namespace

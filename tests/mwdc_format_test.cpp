@@ -15,12 +15,12 @@ mwt::Image SmallImage()
 {
     mwt::Image img;
     mwt::ImageQuestion q0, q1;
-    q0.slots[0] = "The cat sat.";
-    q0.slots[8] = "No";
-    q0.slots[9] = "Yes";
-    q1.slots[0] = "Why?";
-    q1.slots[1] = "";
-    q1.slots[8] = "Because";
+    q0.Set(0, "The cat sat.");
+    q0.Set(8, "No");
+    q0.Set(9, "Yes");
+    q1.Set(0, "Why?");
+    q1.Set(1, "");
+    q1.Set(8, "Because");
     img.questions = {q0, q1};
     img.subjects = {{"Things", {0, 1}}};
     img.browse = {{"cat", {0}}};
@@ -121,9 +121,9 @@ TEST(MwdcFormat, RefusesImagesOutsideTheFormat)
     const Case cases[] = {
         {"no subject", [](mwt::Image &i) { i.subjects.clear(); }, "1 to 31 subjects"},
         {"32 subjects", [](mwt::Image &i) { i.subjects.assign(32, {"S", {0}}); }, "1 to 31 subjects"},
-        {"gap in answers", [](mwt::Image &i) { i.questions[0].slots[8].reset(); }, "do not fill the slots"},
-        {"no answer", [](mwt::Image &i) { i.questions[1].slots[8].reset(); }, "has no answer"},
-        {"long slot", [](mwt::Image &i) { i.questions[0].slots[0] = std::string(8192, 'a'); }, "8191"},
+        {"gap in answers", [](mwt::Image &i) { i.questions[0].Reset(8); }, "do not fill the slots"},
+        {"no answer", [](mwt::Image &i) { i.questions[1].Reset(8); }, "has no answer"},
+        {"long slot", [](mwt::Image &i) { i.questions[0].Set(0, std::string(8192, 'a')); }, "8191"},
         {"unknown question", [](mwt::Image &i) { i.browse[0].questions = {2}; }, "does not exist"},
         {"1000 browse questions", [](mwt::Image &i) { i.browse[0].questions.assign(1000, 0); }, "999"},
         {"no browse word", [](mwt::Image &i) { i.browse.clear(); }, "browse words"},

@@ -37,9 +37,9 @@ const char *const kFillerWords[] = {
     "biggest", "name", "number", "three", "four", "five", "six", "seven", "eight", "nine", "ten",
 };
 
-std::string Lower(const std::string &s)
+std::string Lower(std::string_view s)
 {
-    std::string out = s;
+    std::string out(s);
     for (char &c : out)
         c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
     return out;
@@ -49,7 +49,7 @@ bool Alnum(char c) { return isalnum(static_cast<unsigned char>(c)) != 0; }
 
 // Calls `f(word, position)` for every run of letters and digits.
 template <class F>
-void ForEachWord(const std::string &text, F f)
+void ForEachWord(std::string_view text, F f)
 {
     size_t i = 0;
     while (i < text.size()) {
@@ -69,11 +69,11 @@ void ForEachWord(const std::string &text, F f)
 template <class F>
 void ForEachSearchedText(const ImageQuestion &q, F f)
 {
-    if (q.slots[0])
-        f(*q.slots[0]);
+    if (q.Has(0))
+        f(q.Slot(0));
     for (size_t s = 8; s < 16; s++)
-        if (q.slots[s])
-            f(*q.slots[s]);
+        if (q.Has(s))
+            f(q.Slot(s));
 }
 
 class WordIndex {
@@ -81,8 +81,8 @@ public:
     explicit WordIndex(const std::vector<ImageQuestion> &questions) : questions_(questions)
     {
         for (size_t q = 0; q < questions.size(); q++) {
-            ForEachSearchedText(questions[q], [&](const std::string &t) {
-                ForEachWord(t, [&](const std::string &w, size_t) {
+            ForEachSearchedText(questions[q], [&](std::string_view t) {
+                ForEachWord(t, [&](std::string_view w, size_t) {
                     auto &list = index_[Lower(w)];
                     if (list.empty() || list.back() != q)
                         list.push_back(static_cast<uint16_t>(q));
@@ -95,7 +95,7 @@ public:
     {
         std::string p = Lower(phrase);
         std::vector<std::string> words;
-        ForEachWord(p, [&](const std::string &w, size_t) { words.push_back(w); });
+        ForEachWord(p, [&](std::string_view w, size_t) { words.emplace_back(w); });
         if (words.empty())
             return {};
         auto it = index_.find(words[0]);
@@ -107,7 +107,7 @@ public:
         std::vector<uint16_t> out;
         for (uint16_t q : it->second) {
             bool found = false;
-            ForEachSearchedText(questions_[q], [&](const std::string &t) {
+            ForEachSearchedText(questions_[q], [&](std::string_view t) {
                 if (found)
                     return;
                 std::string l = Lower(t);
@@ -178,8 +178,8 @@ std::vector<ImageList> ChooseBrowseWords(const std::vector<ImageQuestion> &quest
     };
     std::unordered_map<std::string, Candidate> found;
     for (size_t q = 0; q < questions.size(); q++) {
-        ForEachSearchedText(questions[q], [&](const std::string &t) {
-            ForEachWord(t, [&](const std::string &w, size_t at) {
+        ForEachSearchedText(questions[q], [&](std::string_view t) {
+            ForEachWord(t, [&](std::string_view w, size_t at) {
                 if (w.size() < 3 || w.size() > kMaxBrowseWordLength)
                     return;
                 std::string key = Lower(w);
@@ -190,7 +190,7 @@ std::vector<ImageList> ChooseBrowseWords(const std::vector<ImageQuestion> &quest
                     c.questions.push_back(static_cast<uint16_t>(q));
                 if (c.spellings.empty())
                     c.firstSpelling = w;
-                c.spellings[w]++;
+                c.spellings[std::string(w)]++;
                 if (at > 0) {
                     c.occurrences++;
                     if (isupper(static_cast<unsigned char>(w[0])))

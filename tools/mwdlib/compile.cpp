@@ -252,9 +252,8 @@ void CheckQuestionLimits(const Question &q, Diagnostics &diag)
         CheckLength(*q.hint, kMaxShortText, "the hint", "fit the game's message box", diag);
     if (q.reference)
         CheckLength(*q.reference, kMaxShortText, "the reference", "fit the game's message box", diag);
-    for (const auto &e : q.extra)
-        if (e)
-            CheckLength(*e, slotMax, "the extra text", "fit one text of the database", diag);
+    for (const ExtraText &e : q.extra)
+        CheckLength(e.text, slotMax, "the extra text", "fit one text of the database", diag);
     if (q.question.value.empty())
         diag.error(q.question.at, "the question text is empty");
     if (q.answer.value.empty())
@@ -276,10 +275,10 @@ void CheckQuestionLimits(const Question &q, Diagnostics &diag)
     }
 }
 
-}  // namespace
-
-bool BuildImage(const QuestionSet &set, const CompileOptions &opt, Image &image, Diagnostics &diag,
-                std::vector<ImageList> *chosenBrowse)
+// BuildImage; `spent`, when given, is `set` itself, which the caller gives
+// away: its questions are let go of once their texts are in the image.
+bool BuildImageOf(const QuestionSet &set, const CompileOptions &opt, Image &image, Diagnostics &diag,
+                  std::vector<ImageList> *chosenBrowse, QuestionSet *spent)
 {
     int before = diag.errors();
     Metrics estimate;
@@ -352,6 +351,10 @@ bool BuildImage(const QuestionSet &set, const CompileOptions &opt, Image &image,
         diag.error(subjects[mwd::kMaxSubjects].name.at,
                    "too many subjects: a database holds at most " + std::to_string(mwd::kMaxSubjects));
     size_t total = 0;
+    for (const Merged &s : subjects)
+        total += s.questions.size();
+    image.questions.reserve(std::min<size_t>(total, mwd::kMaxQuestions));
+    total = 0;
     std::vector<std::pair<uint16_t, const Question *>> alsoListed;  // question number, its question
     for (size_t si = 0; si < subjects.size(); si++) {
         const Merged &s = subjects[si];
@@ -379,19 +382,18 @@ bool BuildImage(const QuestionSet &set, const CompileOptions &opt, Image &image,
             if (total > mwd::kMaxQuestions)
                 continue;
             ImageQuestion iq;
-            iq.slots[0] = q.question.value;
+            iq.Set(0, q.question.value);
             if (q.hint)
-                iq.slots[1] = q.hint->value;
+                iq.Set(1, q.hint->value);
             if (q.reference)
-                iq.slots[2] = q.reference->value;
-            for (size_t k = 0; k < 5; k++)
-                if (q.extra[k])
-                    iq.slots[3 + k] = q.extra[k]->value;
+                iq.Set(2, q.reference->value);
+            for (const ExtraText &e : q.extra)
+                iq.Set(static_cast<size_t>(e.slot), e.text.value);
             size_t slot = 8;
             for (const Text &w : q.wrong)
                 if (slot < 15)
-                    iq.slots[slot++] = w.value;
-            iq.slots[slot] = q.answer.value;
+                    iq.Set(slot++, w.value);
+            iq.Set(slot, q.answer.value);
             if (!q.alsoIn.empty())
                 alsoListed.push_back({static_cast<uint16_t>(image.questions.size()), &q});
             list.questions.push_back(static_cast<uint16_t>(image.questions.size()));
@@ -442,7 +444,10 @@ bool BuildImage(const QuestionSet &set, const CompileOptions &opt, Image &image,
             !image.Resource(r.name))
             image.resources.push_back({r.name, r.text.value});
 
-    // The browse index.
+    // The browse index, chosen from the image alone.
+    if (spent)
+        for (Subject &s : spent->subjects)
+            std::vector<Question>().swap(s.questions);
     if (diag.errors() == before) {
         if (set.browseGiven) {
             image.browse = GivenBrowseWords(image.questions, set.browse, m, diag);
@@ -464,6 +469,14 @@ bool BuildImage(const QuestionSet &set, const CompileOptions &opt, Image &image,
         }
     }
     return diag.errors() == before;
+}
+
+}  // namespace
+
+bool BuildImage(const QuestionSet &set, const CompileOptions &opt, Image &image, Diagnostics &diag,
+                std::vector<ImageList> *chosenBrowse)
+{
+    return BuildImageOf(set, opt, image, diag, chosenBrowse, nullptr);
 }
 
 }  // namespace mwt
@@ -543,7 +556,7 @@ bool CompileSet(QuestionSet &&set, const CompileOptions &options, Image &image, 
                 WriteStats &stats, Diagnostics &diag)
 {
     std::vector<ImageList> ranked;
-    bool built = BuildImage(set, options, image, diag, &ranked);
+    bool built = BuildImageOf(set, options, image, diag, &ranked, &set);
     bool browseGiven = set.browseGiven;
     set = QuestionSet{};  // the image holds the texts from here on
     return built && WriteImage(image, ranked, browseGiven, options, bytes, stats, diag);

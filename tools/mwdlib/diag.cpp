@@ -4,14 +4,26 @@
 
 #include <cctype>
 #include <map>
+#include <set>
 
 namespace mwt {
 
+const std::string FileName::kNone;
+
+FileName::FileName(const std::string &name)
+{
+    // A set keeps its nodes where they are: the names stay valid as more are added.
+    static std::set<std::string> names;
+    if (!name.empty())
+        name_ = &*names.insert(name).first;
+}
+
 std::string Place::str() const
 {
+    const std::string &name = file.str();
     if (line <= 0)
-        return file;
-    std::string out = file.empty() ? std::string("line ") : file + ':';
+        return name;
+    std::string out = name.empty() ? std::string("line ") : name + ':';
     out += std::to_string(line);
     if (column > 0) {
         out += ':';

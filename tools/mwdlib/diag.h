@@ -8,10 +8,24 @@
 
 namespace mwt {
 
+// The name of a source file, kept once for the whole program: every text
+// of a set carries its place, and a large set has hundreds of thousands.
+class FileName {
+public:
+    FileName() = default;
+    FileName(const std::string &name);
+    FileName(const char *name) : FileName(std::string(name)) {}
+    const std::string &str() const { return *name_; }
+
+private:
+    const std::string *name_ = &kNone;
+    static const std::string kNone;
+};
+
 // A place in a source file; line (and column, where a file has long lines)
 // counts from 1, 0 when unknown.
 struct Place {
-    std::string file;
+    FileName file;
     int line = 0;
     int column = 0;
     std::string str() const;  // "file:line:column", "file:line", "file" or ""

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <queue>
-#include <cstdlib>
+#include <span>
 #include <string_view>
 
 namespace mwt {
@@ -403,6 +403,13 @@ public:
         return keys_[i] == kEmpty ? 0 : values_[i];
     }
 
+    // The value of a pair already there; null for a pair never seen.
+    int64_t *Find(uint64_t key)
+    {
+        size_t i = Slot(key);
+        return keys_[i] == kEmpty ? nullptr : &values_[i];
+    }
+
     // Calls f(key, value) for every pair with a value above 0.
     template <class F>
     void ForEach(F f) const
@@ -443,6 +450,17 @@ private:
     size_t used_ = 0;
 };
 
+// Sequences of symbols kept one after the other in one array, so that many
+// short ones take no allocation each.
+struct Sequences {
+    std::vector<int> symbols;
+    std::vector<uint32_t> start{0};  // where each sequence starts in `symbols`, and where the last ends
+
+    size_t size() const { return start.size() - 1; }
+    // Ends the sequence made of the symbols added since the last one ended.
+    void End() { start.push_back(static_cast<uint32_t>(symbols.size())); }
+};
+
 // Learns longer symbols from the pairs of adjacent symbols used most often
 // (weighted by how often each sequence is used), merging them one pair at a
 // time while a merge is judged worth its entry and the budget lasts. Used
@@ -460,27 +478,36 @@ public:
         Phrases,
     };
 
-    PieceLearner(std::vector<std::string> symbols, std::vector<std::vector<int>> sequences,
-                 std::vector<int64_t> weights, Mode mode)
+    PieceLearner(std::vector<std::string> symbols, Sequences sequences, std::vector<int64_t> weights, Mode mode)
         : sym_(std::move(symbols)), words_(std::move(sequences)), freq_(std::move(weights)), mode_(mode)
     {
         firstPiece_ = sym_.size();
         use_.assign(sym_.size(), 0);
-        for (size_t w = 0; w < words_.size(); w++) {
-            const std::vector<int> &s = words_[w];
-            for (size_t i = 0; i < s.size(); i++)
-                use_[static_cast<size_t>(s[i])] += freq_[w];
-            for (size_t i = 0; i + 1 < s.size(); i++)
-                count_[Key(s[i], s[i + 1])] += freq_[w];
+        length_.resize(words_.size());
+        // A pair used once is never merged, and the pairs there are at the
+        // start are never used more (a merge only takes pairs away or makes
+        // pairs with the new symbol): only the others are kept.
+        {
+            PairMap all;
+            for (size_t w = 0; w < words_.size(); w++) {
+                length_[w] = words_.start[w + 1] - words_.start[w];
+                std::span<const int> s = Word(w);
+                for (size_t i = 0; i < s.size(); i++)
+                    use_[static_cast<size_t>(s[i])] += freq_[w];
+                for (size_t i = 0; i + 1 < s.size(); i++)
+                    all[Key(s[i], s[i + 1])] += freq_[w];
+            }
+            all.ForEach([&](uint64_t k, int64_t c) {
+                if (c >= 2)
+                    count_[k] = c;
+            });
         }
-        // A pair used once is never merged (and the pairs there are at the
-        // start are never used more), so only the others need their words.
         for (size_t w = 0; w < words_.size(); w++) {
-            const std::vector<int> &s = words_[w];
+            std::span<const int> s = Word(w);
             for (size_t i = 0; i + 1 < s.size(); i++) {
                 uint64_t k = Key(s[i], s[i + 1]);
                 if (count_.Get(k) >= 2)
-                    Where(k).push_back(static_cast<int>(w));
+                    AddWhere(k, static_cast<int>(w));
             }
         }
         count_.ForEach([&](uint64_t k, int64_t c) { heap_.push({c, k}); });
@@ -522,7 +549,8 @@ public:
     size_t FirstLearned() const { return firstPiece_; }
     const std::vector<std::string> &Symbols() const { return sym_; }
     const std::vector<std::pair<int, int>> &Merges() const { return merges_; }
-    const std::vector<std::vector<int>> &Sequences() const { return words_; }
+    size_t SequenceCount() const { return words_.size(); }
+    std::span<const int> Sequence(size_t w) const { return Word(w); }
     const std::vector<int64_t> &Weights() const { return freq_; }
 
 private:
@@ -533,6 +561,8 @@ private:
     };
 
     static uint64_t Key(int a, int b) { return (static_cast<uint64_t>(a) << 32) | static_cast<uint32_t>(b); }
+
+    std::span<const int> Word(size_t w) const { return {words_.symbols.data() + words_.start[w], length_[w]}; }
 
     static constexpr size_t kOneByteIds = 127;
 
@@ -558,7 +588,15 @@ private:
         return where_[static_cast<size_t>(slot - 1)];
     }
 
-    static void Pairs(const std::vector<int> &s, std::vector<uint64_t> &p)
+    // Notes that word w holds the pair; a word is noted once however often it holds it.
+    void AddWhere(uint64_t key, int w)
+    {
+        std::vector<int> &list = Where(key);
+        if (list.empty() || list.back() != w)
+            list.push_back(w);
+    }
+
+    static void Pairs(std::span<const int> s, std::vector<uint64_t> &p)
     {
         p.clear();
         for (size_t i = 0; i + 1 < s.size(); i++)
@@ -573,12 +611,17 @@ private:
         merges_.push_back({a, b});
         use_.push_back(0);
         changed_.clear();
-        affected_ = Where(key);
+        made_.clear();
+        // The pair is gone once merged and never made again (the pairs a
+        // merge makes hold its new symbol): its list is taken, not copied.
+        std::vector<int> &list = Where(key);
+        affected_ = std::move(list);
+        list = std::vector<int>();
         for (int w : affected_) {
             if (seen_[static_cast<size_t>(w)] == fresh)
                 continue;
             seen_[static_cast<size_t>(w)] = fresh;
-            std::vector<int> &s = words_[static_cast<size_t>(w)];
+            std::span<int> s(words_.symbols.data() + words_.start[static_cast<size_t>(w)], length_[static_cast<size_t>(w)]);
             bool has = false;
             for (size_t i = 0; i + 1 < s.size() && !has; i++)
                 has = s[i] == a && s[i + 1] == b;
@@ -604,37 +647,58 @@ private:
             size_t x = 0, y = 0;
             while (x < before_.size() || y < after_.size()) {
                 if (y == after_.size() || (x < before_.size() && before_[x] < after_[y])) {
-                    count_[before_[x]] -= f;
+                    if (int64_t *c = count_.Find(before_[x]))
+                        *c -= f;
                     changed_.push_back(before_[x++]);
                 } else if (x == before_.size() || after_[y] < before_[x]) {
-                    count_[after_[y]] += f;
-                    Where(after_[y]).push_back(w);
-                    changed_.push_back(after_[y++]);
+                    made_.push_back({after_[y++], w});
                 } else {
                     x++;
                     y++;
                 }
             }
-            s.assign(merged_.begin(), merged_.end());
+            std::copy(merged_.begin(), merged_.end(), s.begin());
+            length_[static_cast<size_t>(w)] = static_cast<uint32_t>(merged_.size());
+        }
+        // The pairs the merge made, in the words in the order met: only
+        // those used twice or more are counted and their words noted, since
+        // their counts grow no more.
+        std::stable_sort(made_.begin(), made_.end(),
+                         [](const std::pair<uint64_t, int> &x, const std::pair<uint64_t, int> &y) { return x.first < y.first; });
+        for (size_t i = 0; i < made_.size();) {
+            size_t j = i;
+            int64_t c = 0;
+            for (; j < made_.size() && made_[j].first == made_[i].first; j++)
+                c += freq_[static_cast<size_t>(made_[j].second)];
+            if (c >= 2) {
+                count_[made_[i].first] = c;
+                for (size_t k = i; k < j; k++)
+                    AddWhere(made_[i].first, made_[k].second);
+                changed_.push_back(made_[i].first);
+            }
+            i = j;
         }
         std::sort(changed_.begin(), changed_.end());
         changed_.erase(std::unique(changed_.begin(), changed_.end()), changed_.end());
+        // A pair used less than twice is never merged.
         for (uint64_t k : changed_) {
             int64_t c = count_.Get(k);
-            if (c > 0)
+            if (c >= 2)
                 heap_.push({c, k});
         }
     }
 
     std::vector<std::string> sym_;
     size_t firstPiece_ = 0;
-    std::vector<std::vector<int>> words_;
+    Sequences words_;               // a merge shortens a sequence in place
+    std::vector<uint32_t> length_;  // of each sequence as merged so far
     std::vector<int64_t> freq_;
-    PairMap count_;       // times each pair of pieces is used; 0 or less: not at all
+    PairMap count_;       // times each pair of pieces used twice or more is used; 0 or less: not at all
     PairMap whereSlot_;   // pair -> 1 + its index in where_
     std::vector<std::vector<int>> where_;
     std::priority_queue<Item> heap_;
     std::vector<uint64_t> changed_, before_, after_;
+    std::vector<std::pair<uint64_t, int>> made_;  // pairs a merge makes, with their words
     std::vector<int> affected_, merged_;
     std::vector<int> seen_;
     Mode mode_;
@@ -652,15 +716,18 @@ PieceLearner CharacterLearner(const std::vector<char> &chars, const Kinds &kinds
         symOf[static_cast<unsigned char>(c)] = static_cast<int>(symbols.size());
         symbols.push_back(std::string(1, c));
     }
-    std::vector<std::vector<int>> words;
+    Sequences words;
     std::vector<int64_t> weights;
+    size_t length = 0;
+    for (size_t k = 0; k < kinds.size(); k++)
+        length += rare[k] ? kinds[k].first.size() : 0;
+    words.symbols.reserve(length);
     for (size_t k = 0; k < kinds.size(); k++) {
         if (!rare[k])
             continue;
-        std::vector<int> s;
         for (char c : kinds[k].first)
-            s.push_back(symOf[static_cast<unsigned char>(c)]);
-        words.push_back(std::move(s));
+            words.symbols.push_back(symOf[static_cast<unsigned char>(c)]);
+        words.End();
         weights.push_back(static_cast<int64_t>(kinds[k].second));
     }
     return PieceLearner(std::move(symbols), std::move(words), std::move(weights), PieceLearner::Mode::Pieces);
@@ -675,7 +742,7 @@ std::vector<std::string> CutWords(const std::string &t)
     return out;
 }
 
-bool Dictionary::Build(const std::vector<const std::string *> &texts, const std::vector<std::string> &required,
+bool Dictionary::Build(const std::vector<std::string_view> &texts, const std::vector<std::string> &required,
                        const DictionaryLimits &limits, std::string &error)
 {
     words_.clear();
@@ -690,31 +757,28 @@ bool Dictionary::Build(const std::vector<const std::string *> &texts, const std:
     // Every text as a sequence of its natural words; texts stored more than
     // once are one sequence used that many times.
     std::vector<std::string> symbols;
-    std::vector<std::vector<int>> sequences;
+    Sequences sequences;
     std::vector<int64_t> weights;
     {
         std::unordered_map<std::string_view, int> symbolOf;
         std::unordered_map<std::string_view, size_t> sequenceOf;
-        for (const std::string *t : texts) {
-            auto [at, fresh] = sequenceOf.emplace(*t, sequences.size());
+        for (std::string_view t : texts) {
+            auto [at, fresh] = sequenceOf.emplace(t, sequences.size());
             if (!fresh) {
                 weights[at->second]++;
-                stats_.tokens += sequences[at->second].size();
+                stats_.tokens += sequences.start[at->second + 1] - sequences.start[at->second];
                 continue;
             }
-            std::vector<int> seq;
-            ForEachWord(*t, [&](std::string_view w) {
+            ForEachWord(t, [&](std::string_view w) {
                 auto [it, added] = symbolOf.emplace(w, static_cast<int>(symbols.size()));
                 if (added)
                     symbols.emplace_back(w);
-                seq.push_back(it->second);
+                sequences.symbols.push_back(it->second);
             });
-            stats_.tokens += seq.size();
-            sequences.push_back(std::move(seq));
+            sequences.End();
+            stats_.tokens += sequences.start.back() - sequences.start[sequences.size() - 1];
             weights.push_back(1);
         }
-        for (size_t i = 0; i < symbols.size(); i++)
-            naturalSymbol_.emplace(symbols[i], static_cast<int>(i));
     }
     stats_.tokenKinds = symbols.size();
 
@@ -736,10 +800,9 @@ bool Dictionary::Build(const std::vector<const std::string *> &texts, const std:
 
         // The words to spell: natural words and phrases, as the texts now use them.
         std::unordered_map<std::string_view, uint64_t> counted;
-        const auto &seqs = phraseLearner.Sequences();
         const auto &w = phraseLearner.Weights();
-        for (size_t i = 0; i < seqs.size(); i++)
-            for (int sym : seqs[i])
+        for (size_t i = 0; i < phraseLearner.SequenceCount(); i++)
+            for (int sym : phraseLearner.Sequence(i))
                 counted[symbolText_[static_cast<size_t>(sym)]] += static_cast<uint64_t>(w[i]);
         kinds.reserve(counted.size());
         for (const auto &[word, n] : counted)
@@ -763,22 +826,34 @@ bool Dictionary::Build(const std::vector<const std::string *> &texts, const std:
         return false;
     }
 
-    std::vector<std::string> all;
-    {
-        std::vector<std::string> words;
-        words.reserve(kinds.size());
-        for (const auto &k : kinds)
-            words.push_back(k.first);
-        std::set_union(req.begin(), req.end(), words.begin(), words.end(), std::back_inserter(all));
-    }
-    size_t allBytes = 0;
-    for (const std::string &w : all)
+    // The required names and the words of the texts, in order, each once:
+    // counted first, and made into entries only when they all fit.
+    auto forEachWhole = [&](auto f) {
+        size_t r = 0, k = 0;
+        while (r < req.size() || k < kinds.size()) {
+            if (k == kinds.size() || (r < req.size() && req[r] < kinds[k].first)) {
+                f(req[r++]);
+            } else if (r == req.size() || kinds[k].first < req[r]) {
+                f(kinds[k++].first);
+            } else {
+                f(req[r++]);
+                k++;
+            }
+        }
+    };
+    size_t allWords = 0, allBytes = 0;
+    forEachWhole([&](const std::string &w) {
+        allWords++;
         allBytes += Bytes(w);
+    });
 
     Plan plan;
     bool found = false;
-    bool fits = all.size() <= limits.maxWords && allBytes <= limits.maxBytes;
+    bool fits = allWords <= limits.maxWords && allBytes <= limits.maxBytes;
     if (fits) {
+        std::vector<std::string> all;
+        all.reserve(allWords);
+        forEachWhole([&](const std::string &w) { all.push_back(w); });
         if (!Finish(std::move(all), kinds, req, plan)) {
             error = "internal error: a word cannot be spelled";
             return false;
@@ -826,7 +901,6 @@ bool Dictionary::Build(const std::vector<const std::string *> &texts, const std:
         std::vector<std::string> entries(base.begin(), base.end());
         const std::vector<std::string> &learned = learner.Symbols();
         entries.insert(entries.end(), learned.begin() + static_cast<long>(learner.FirstLearned()), learned.end());
-        if (getenv("MWX_WT")) { uint64_t t = atoi(getenv("MWX_WT")); for (const auto &k : kinds) if (k.second >= t) entries.push_back(k.first); }
         entries = sortedUnique(std::move(entries));
         Plan trial;
         if (Finish(std::move(entries), kinds, req, trial) && (!found || trial.total < plan.total)) {
@@ -864,6 +938,10 @@ bool Dictionary::Build(const std::vector<const std::string *> &texts, const std:
         if (it != codes_.end())
             symbolCodes_[sym] = it->second;
     }
+    // Made last, when the learners' memory is free again.
+    naturalSymbol_.reserve(firstPhrase_);
+    for (size_t i = 0; i < firstPhrase_; i++)
+        naturalSymbol_.emplace(symbolText_[i], static_cast<int>(i));
     stats_.words = words_.size();
     stats_.bytes = plan.bytes;
     stats_.idBytes = plan.idBytes;
@@ -899,7 +977,7 @@ uint16_t Dictionary::Id(const std::string &word) const
     return it == ids_.end() ? 0 : it->second;
 }
 
-bool Dictionary::Encode(const std::string &text, std::vector<uint16_t> &ids) const
+bool Dictionary::Encode(std::string_view text, std::vector<uint16_t> &ids) const
 {
     // The natural words, with the phrases made of them as they were made
     // when the dictionary was built: the earliest phrase first, each

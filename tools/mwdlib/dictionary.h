@@ -53,7 +53,7 @@ public:
     // Builds the dictionary for `texts` (each text as often as it is stored)
     // with `required` as whole entries (subject names, browse words). False
     // with `error` set when no encoding fits the limits.
-    bool Build(const std::vector<const std::string *> &texts, const std::vector<std::string> &required,
+    bool Build(const std::vector<std::string_view> &texts, const std::vector<std::string> &required,
                const DictionaryLimits &limits, std::string &error);
 
     // Drops the entries that no text uses and that are not in `required`
@@ -66,7 +66,7 @@ public:
     uint16_t Id(const std::string &word) const;
     // The word ids of a text; false when it holds a character the
     // dictionary cannot spell (a text that was not given to Build).
-    bool Encode(const std::string &text, std::vector<uint16_t> &ids) const;
+    bool Encode(std::string_view text, std::vector<uint16_t> &ids) const;
     const DictionaryStats &Stats() const { return stats_; }
 
 private:

@@ -206,9 +206,9 @@ std::string ImageToYaml(const Image &image, const std::string &from, std::string
             const ImageQuestion &iq = image.questions[q];
             std::vector<std::string> answers;
             for (size_t k = 8; k < 16; k++)
-                if (iq.slots[k])
-                    answers.push_back(*iq.slots[k]);
-            w.Line(6, "- question: " + YamlScalar(iq.slots[0] ? *iq.slots[0] : std::string()));
+                if (iq.Has(k))
+                    answers.push_back(std::string(iq.Slot(k)));
+            w.Line(6, "- question: " + YamlScalar(std::string(iq.Slot(0))));
             if (!answers.empty()) {
                 w.Pair(8, "answer", answers.back());
                 answers.pop_back();
@@ -219,13 +219,13 @@ std::string ImageToYaml(const Image &image, const std::string &from, std::string
                     list += (list.empty() ? "" : ", ") + YamlScalar(a, true);
                 w.Line(8, "wrong: [" + list + "]");
             }
-            if (iq.slots[1])
-                w.Pair(8, "hint", *iq.slots[1]);
-            if (iq.slots[2])
-                w.Pair(8, "reference", *iq.slots[2]);
+            if (iq.Has(1))
+                w.Pair(8, "hint", std::string(iq.Slot(1)));
+            if (iq.Has(2))
+                w.Pair(8, "reference", std::string(iq.Slot(2)));
             for (size_t k = 3; k < 8; k++)
-                if (iq.slots[k])
-                    w.Pair(8, "slot" + std::to_string(k), *iq.slots[k]);
+                if (iq.Has(k))
+                    w.Pair(8, "slot" + std::to_string(k), std::string(iq.Slot(k)));
             std::string also;
             for (size_t other : listing[q])
                 if (other != s)

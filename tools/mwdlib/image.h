@@ -4,21 +4,35 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace mwt {
 
-struct ImageQuestion {
-    // Slot 0 question, 1 hint, 2 reference, 3 to 7 extra texts, 8 to 15 the
-    // answers: the wrong ones first, the right one last.
-    std::array<std::optional<std::string>, 16> slots;
-    uint16_t Qci() const;
+// The texts of a question. Slot 0 question, 1 hint, 2 reference, 3 to 7
+// extra texts, 8 to 15 the answers: the wrong ones first, the right one
+// last. The texts present are kept joined in slot order in one string, so
+// that a question takes one allocation however many texts it has.
+class ImageQuestion {
+public:
+    bool Has(size_t slot) const { return (qci_ >> slot) & 1; }
+    // The slot's text; empty when the slot is absent.
+    std::string_view Slot(size_t slot) const;
+    void Set(size_t slot, std::string_view text);
+    void Reset(size_t slot);
+    // The slots present, bit k for slot k.
+    uint16_t Qci() const { return qci_; }
     int AnswerCount() const;
     bool operator==(const ImageQuestion &) const = default;
+
+private:
+    std::string texts_;
+    std::array<uint32_t, 16> end_{};  // where each slot's text ends; an absent slot ends where the one before does
+    uint16_t qci_ = 0;
 };
 
 struct ImageList {

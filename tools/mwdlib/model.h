@@ -4,7 +4,6 @@
 // which file it was written, so that a limit can be reported at its place.
 #pragma once
 
-#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +17,12 @@ struct Text {
     Place at;
 };
 
+// A text of slots 3 to 7, kept but never shown.
+struct ExtraText {
+    int slot;
+    Text text;
+};
+
 struct Question {
     Place at;
     Text question;
@@ -25,7 +30,7 @@ struct Question {
     std::vector<Text> wrong;     // 0 to 7 wrong answers
     std::optional<Text> hint;
     std::optional<Text> reference;
-    std::array<std::optional<Text>, 5> extra;  // slots 3 to 7, kept but never shown
+    std::vector<ExtraText> extra;  // in the order of the slots; most questions have none
     std::vector<Text> alsoIn;    // further subjects that list the question
 };
 

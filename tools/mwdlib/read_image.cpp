@@ -46,7 +46,7 @@ bool ReadDatabaseImage(const std::string &path, Image &image, std::string &error
             ImageQuestion iq;
             for (size_t s = 0; s < 16; s++)
                 if (r->text[s])
-                    iq.slots[s] = std::string(r->text[s]);
+                    iq.Set(s, r->text[s]);
             DB_FreeQuestion(r);
             image.questions.push_back(std::move(iq));
         }

@@ -14,9 +14,9 @@ std::string JoinedTexts(const Image &image)
 {
     std::string out;
     for (const ImageQuestion &q : image.questions)
-        for (const auto &s : q.slots)
-            if (s) {
-                out += *s;
+        for (size_t s = 0; s < 16; s++)
+            if (q.Has(s)) {
+                out += q.Slot(s);
                 out += '\n';
             }
     return out;

@@ -329,7 +329,7 @@ public:
     void ReadResources(const Entry &e, QuestionSet &set);
 
 private:
-    std::string file_;
+    FileName file_;
     std::vector<std::string_view> lines_;  // of the source, which outlives the reader
     Diagnostics &diag_;
 };
@@ -472,7 +472,7 @@ void Reader::ReadQuestion(const Node &n, Subject &s)
     for (int k = 0; k < 5; k++) {
         std::string key = "slot" + std::to_string(k + 3);
         if (q.count(key) && Get(q[key], key, t))
-            out.extra[static_cast<size_t>(k)] = t;
+            out.extra.push_back({k + 3, t});
     }
     if (ok)
         s.questions.push_back(std::move(out));
@@ -500,6 +500,7 @@ void Reader::ReadSubjects(const Entry &e, QuestionSet &set)
         if (!s.count("questions")) {
             Error(at, "subject '" + subject.name.value + "' has no questions");
         } else if (List(s["questions"], "questions", count)) {
+            subject.questions.reserve(count);
             for (size_t k = 0; k < count; k++)
                 ReadQuestion(s["questions"].value[k], subject);
         }
@@ -639,10 +640,12 @@ void Reader::ReadResources(const Entry &e, QuestionSet &set)
 
 }  // namespace
 
-bool ParseYamlSet(const std::string &source, const std::string &file, QuestionSet &out, Diagnostics &diag)
+namespace {
+
+// ParseYamlSet of the text as UTF-8.
+bool ParseUtf8(const std::string &text, const std::string &file, QuestionSet &out, Diagnostics &diag)
 {
     int before = diag.errors();
-    std::string text = SourceToUtf8(source, file, diag);
     Tree tree(text.size());
     try {
         TextBuffer buffer(text);
@@ -701,6 +704,13 @@ bool ParseYamlSet(const std::string &source, const std::string &file, QuestionSe
     return diag.errors() == before;
 }
 
+}  // namespace
+
+bool ParseYamlSet(const std::string &source, const std::string &file, QuestionSet &out, Diagnostics &diag)
+{
+    return ParseUtf8(SourceToUtf8(source, file, diag), file, out, diag);
+}
+
 bool LoadYamlSet(const std::string &path, QuestionSet &out, Diagnostics &diag)
 {
     std::string bytes;
@@ -709,7 +719,8 @@ bool LoadYamlSet(const std::string &path, QuestionSet &out, Diagnostics &diag)
         diag.error({path, 0}, "cannot read the file: " + reason);
         return false;
     }
-    return ParseYamlSet(bytes, path, out, diag);
+    // The file's bytes become the text where they are already UTF-8.
+    return ParseUtf8(SourceToUtf8(std::move(bytes), path, diag), path, out, diag);
 }
 
 }  // namespace mwt

@@ -336,9 +336,9 @@ std::string Describe(uint32_t cp)
 
 }  // namespace
 
-std::string SourceToUtf8(const std::string &bytes, const std::string &file, Diagnostics &diag)
+std::string SourceToUtf8(std::string bytes, const std::string &file, Diagnostics &diag)
 {
-    std::string s = bytes;
+    std::string s = std::move(bytes);
     if (s.size() >= 3 && s.compare(0, 3, "\xEF\xBB\xBF") == 0)
         s.erase(0, 3);
     size_t i = 0;

@@ -32,7 +32,7 @@ bool SameFile(const std::string &a, const std::string &b);
 // Makes the bytes of a source file valid UTF-8: drops a byte-order mark and,
 // when the file is not valid UTF-8, reads it as Windows-1252 with a warning
 // naming the first line that is not.
-std::string SourceToUtf8(const std::string &bytes, const std::string &file, Diagnostics &diag);
+std::string SourceToUtf8(std::string bytes, const std::string &file, Diagnostics &diag);
 
 // Appends the UTF-8 form of code point `cp` to `out`.
 void AppendUtf8(std::string &out, uint32_t cp);

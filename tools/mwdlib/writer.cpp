@@ -88,10 +88,10 @@ bool BuildDictionary(const Image &image, Dictionary &dict, std::string &error, c
 
     // Every text as often as it is stored, and the names of subjects and
     // browse words as whole entries.
-    std::vector<const std::string *> texts;
+    std::vector<std::string_view> texts;
     for (size_t q = 0; q < n; q++) {
         const ImageQuestion &iq = image.questions[q];
-        if (!iq.slots[0] && iq.AnswerCount() == 0) {
+        if (!iq.Has(0) && iq.AnswerCount() == 0) {
             error = "question #" + std::to_string(q) + " has no text and no answer";
             return false;
         }
@@ -99,15 +99,15 @@ bool BuildDictionary(const Image &image, Dictionary &dict, std::string &error, c
             error = "question #" + std::to_string(q) + " has no answer";
             return false;
         }
-        for (const auto &s : iq.slots) {
-            if (!s)
+        for (size_t s = 0; s < 16; s++) {
+            if (!iq.Has(s))
                 continue;
-            if (s->size() > mwd::kMaxSlotText) {
+            if (iq.Slot(s).size() > mwd::kMaxSlotText) {
                 error = "a text of question #" + std::to_string(q) + " is longer than " +
                         std::to_string(mwd::kMaxSlotText) + " characters";
                 return false;
             }
-            texts.push_back(&*s);
+            texts.push_back(iq.Slot(s));
         }
     }
     return dict.Build(texts, RequiredWords(image), limits, error);
@@ -145,16 +145,16 @@ bool WriteDatabase(const Image &image, const Dictionary &dict, std::string &byte
         // Answers fill the slots from 8 on without gaps.
         int answers = iq.AnswerCount();
         for (int i = 0; i < answers; i++)
-            if (!iq.slots[8 + static_cast<size_t>(i)]) {
+            if (!iq.Has(8 + static_cast<size_t>(i))) {
                 error = "the answers of question #" + std::to_string(q) + " do not fill the slots from 8 on";
                 return false;
             }
         index.push_back({static_cast<uint32_t>(area.size()), iq.Qci()});
-        for (const auto &s : iq.slots) {
-            if (!s)
+        for (size_t s = 0; s < 16; s++) {
+            if (!iq.Has(s))
                 continue;
-            textBytes += s->size();
-            if (!dict.Encode(*s, ids)) {
+            textBytes += iq.Slot(s).size();
+            if (!dict.Encode(iq.Slot(s), ids)) {
                 error = "internal error: a text of question #" + std::to_string(q) + " cannot be spelled";
                 return false;
             }
