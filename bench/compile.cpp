@@ -62,6 +62,7 @@ void BM_CompileLargestSet(benchmark::State &state)
     state.counters["text_bytes"] = static_cast<double>(texts.size());
     state.counters["gzip9_bytes"] = static_cast<double>(gz);
     state.counters["mwd_bytes"] = static_cast<double>(bytes.size());
+    state.counters["mwd_per_gzip9"] = static_cast<double>(bytes.size()) / static_cast<double>(gz);
     state.counters["mwd_text_bytes"] = static_cast<double>(stats.dictionaryBlock + stats.questionArea);
     state.counters["dict_words"] = static_cast<double>(stats.dictionary.words);
     state.counters["dict_bytes"] = static_cast<double>(stats.dictionary.bytes);

@@ -557,6 +557,23 @@ bool EGA_TakeVisibleChange(uint8_t *rows)
     return was;
 }
 
+bool EGA_NextChangedRun(const uint8_t *rows, int *y, int *top, int *bottom)
+{
+    constexpr int kGapJoined = 8;
+    constexpr int kRows = 350;
+    while (*y < kRows && !rows[*y])
+        ++*y;
+    if (*y >= kRows)
+        return false;
+    *top = *y;
+    *bottom = *y + 1;
+    for (*y = *bottom; *y < kRows && *y < *bottom + kGapJoined; ++*y)
+        if (rows[*y])
+            *bottom = *y + 1;
+    *y = *bottom;
+    return true;
+}
+
 void EGA_VisibleIndices(uint8_t *pixels)
 {
     if (!InGraphics()) {

@@ -127,6 +127,12 @@ uint8_t EGA_Mode();
 // the flag of each row that changed is set to 1; the others are left alone,
 // so that changes can be gathered over several calls.
 bool EGA_TakeVisibleChange(uint8_t *rows = nullptr);
+// The next run of flagged rows (350 flags, as EGA_TakeVisibleChange sets
+// them) at or after row *y, as rows *top to *bottom - 1: gaps of fewer than
+// 8 unflagged rows are joined into it, so that nearby changes are converted
+// and sent in fewer, larger pieces. *y moves past the run. False when no
+// flagged row is left.
+bool EGA_NextChangedRun(const uint8_t *rows, int *y, int *top, int *bottom);
 // The colour indices (0-15) of the 640 x 350 pixels the monitor shows, row
 // by row; all 0 in text mode.
 void EGA_VisibleIndices(uint8_t *pixels);

@@ -157,33 +157,13 @@ void TakeChangedRows()
         pageChanged = true;
 }
 
-// The next run of marked page rows at or after row *y, as [*top, *bottom):
-// gaps of fewer than 8 unmarked rows are joined into it, so that nearby
-// changes go up together in fewer and larger pieces. *y moves past the run.
-// False when no marked row is left.
-bool NextRowRun(const uint8_t *marked, int *y, int *top, int *bottom)
-{
-    constexpr int kGapJoined = 8;
-    while (*y < kPageHeight && !marked[*y])
-        ++*y;
-    if (*y >= kPageHeight)
-        return false;
-    *top = *y;
-    *bottom = *y + 1;
-    for (*y = *bottom; *y < kPageHeight && *y < *bottom + kGapJoined; ++*y)
-        if (marked[*y])
-            *bottom = *y + 1;
-    *y = *bottom;
-    return true;
-}
-
 // Converts and uploads the stale rows only: a clock tick or a blinking
 // cursor changes a few rows, not the whole page. Runs of stale rows with
 // short gaps between them go up together, in fewer and larger uploads.
 void RefillPage()
 {
     int top, bottom;
-    for (int y = 0; NextRowRun(staleRows, &y, &top, &bottom);) {
+    for (int y = 0; EGA_NextChangedRun(staleRows, &y, &top, &bottom);) {
         EGA_VisibleRgbRows(pixels, top, bottom);
         const SDL_Rect rows = {0, top, kPageWidth, bottom - top};
         SDL_UpdateTexture(page, &rows, pixels + top * kPageWidth, kPageWidth * 4);
@@ -289,7 +269,7 @@ bool DrawOnSurface(bool whole)
     int columnFirst, columnEnd;
     PS_ColumnsShowing(scale, left, right, &columnFirst, &columnEnd);
     int top, bottom;
-    for (int y = 0; NextRowRun(changed, &y, &top, &bottom);) {
+    for (int y = 0; EGA_NextChangedRun(changed, &y, &top, &bottom);) {
         PS_WidenRows(scale, pixels, top, bottom);
         int rowFirst, rowEnd;
         PS_RowsShowing(scale, top, bottom, &rowFirst, &rowEnd);

@@ -11,6 +11,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstring>
 
 // The host's functions (web_host.js, installed on the module as mwHost).
@@ -23,7 +24,9 @@ EM_JS(void, WebWait, (double milliseconds), {
 });
 EM_JS(int, WebNextEvent, (void *event), { return Module.mwHost.nextEvent(event) ? 1 : 0; });
 EM_JS(double, WebClock, (), { return Module.mwHost.clock(); });
-EM_JS(void, WebShow, (const uint32_t *pixels, uint32_t border), { Module.mwHost.show(pixels, border); });
+EM_JS(void, WebShow, (const uint32_t *pixels, const int32_t *pieces, int count, uint32_t border), {
+    Module.mwHost.show(pixels, pieces, count, border);
+});
 EM_JS(void, WebSound, (double delay, int hertz), { Module.mwHost.sound(delay, hertz); });
 EM_JS(void, WebKeep, (const char *path), { Module.mwHost.keep(UTF8ToString(path)); });
 EM_JS(int, WebSavePng, (const uint32_t *pixels, const char *path), {
@@ -58,7 +61,18 @@ struct HostEvent {
 };
 static_assert(sizeof(HostEvent) == 68, "web_host.js writes this layout");
 
+// What the canvas shows, as the machine's 0xAARRGGBB words.
 uint32_t pixels[kPageWidth * kPageHeight];
+// The stale rows converted anew, to be compared with what the canvas shows;
+// also the picture a screenshot saves.
+uint32_t fresh[kPageWidth * kPageHeight];
+// The rows of the picture the canvas may not show as they are now: a clock
+// tick or a blinking cursor changes a few rows, and only those are converted
+// and compared, and what really changed is put on the canvas.
+uint8_t staleRows[kPageHeight];
+// The pieces of one frame for the canvas: first row, end row, first column,
+// end column of each.
+int32_t pieces[kPageHeight * 4];
 bool pageChanged = true;
 double lastFrame = -1e9;
 
@@ -107,6 +121,9 @@ bool WebOpenDisplay()
         double delay = (static_cast<double>(change.time) - static_cast<double>(PC_Now())) / 1000.0;
         WebSound(delay, change.divisor ? 1193182 / change.divisor : 0);
     });
+    // The page starts with an empty canvas: every row is to be sent.
+    std::fill(std::begin(pixels), std::end(pixels), 0u);
+    std::fill(std::begin(staleRows), std::end(staleRows), uint8_t{1});
     pageChanged = true;
     return true;
 }
@@ -146,7 +163,7 @@ void WebPump()
 // when nothing changed.
 double MsUntilFrameDue()
 {
-    if (EGA_TakeVisibleChange())
+    if (EGA_TakeVisibleChange(staleRows))
         pageChanged = true;
     if (!pageChanged)
         return -1;
@@ -158,8 +175,58 @@ void WebPresent()
 {
     if (MsUntilFrameDue() != 0)
         return;
-    EGA_VisibleRgb(pixels);
-    WebShow(pixels, EGA_Mode() == 0x10 ? EGA_ColourToRgb(EGA_Overscan()) : 0xFF000000u);
+    // The stale rows converted; of those, the ones that differ from what the
+    // canvas shows, and the columns the differences span. The pointer drawn
+    // again where it was, or a field redrawn as it was, marks rows that do
+    // not change.
+    uint8_t changed[kPageHeight] = {};
+    int16_t changedLeft[kPageHeight], changedRight[kPageHeight];
+    for (int y = 0; y < kPageHeight;) {
+        if (!staleRows[y]) {
+            y++;
+            continue;
+        }
+        int bottom = y;
+        while (bottom < kPageHeight && staleRows[bottom])
+            bottom++;
+        EGA_VisibleRgbRows(fresh, y, bottom);
+        for (; y < bottom; y++) {
+            const uint32_t *now = fresh + y * kPageWidth;
+            uint32_t *was = pixels + y * kPageWidth;
+            int left = 0, right = kPageWidth;
+            while (left < kPageWidth && now[left] == was[left])
+                left++;
+            if (left == kPageWidth)
+                continue;
+            while (now[right - 1] == was[right - 1])
+                right--;
+            std::memcpy(was + left, now + left, static_cast<size_t>(right - left) * sizeof *was);
+            changed[y] = 1;
+            changedLeft[y] = static_cast<int16_t>(left);
+            changedRight[y] = static_cast<int16_t>(right);
+        }
+    }
+    std::fill(std::begin(staleRows), std::end(staleRows), uint8_t{0});
+
+    // Runs of changed rows with short gaps between them go as one piece
+    // each, as wide as the columns their rows changed in.
+    int count = 0;
+    int top, bottom;
+    for (int y = 0; EGA_NextChangedRun(changed, &y, &top, &bottom); count++) {
+        int left = kPageWidth, right = 0;
+        for (int row = top; row < bottom; row++) {
+            if (changed[row]) {
+                left = std::min<int>(left, changedLeft[row]);
+                right = std::max<int>(right, changedRight[row]);
+            }
+        }
+        int32_t *piece = pieces + 4 * count;
+        piece[0] = top;
+        piece[1] = bottom;
+        piece[2] = left;
+        piece[3] = right;
+    }
+    WebShow(pixels, pieces, count, EGA_Mode() == 0x10 ? EGA_ColourToRgb(EGA_Overscan()) : 0xFF000000u);
     pageChanged = false;
     lastFrame = WebClock();
 }
@@ -204,6 +271,6 @@ void PC_RegisterWebBackend()
 // The browser encodes the picture (there is no libpng in the web build).
 bool PC_SaveVisiblePage(const char *path)
 {
-    EGA_VisibleRgb(pixels);
-    return WebSavePng(pixels, path) != 0;
+    EGA_VisibleRgb(fresh);
+    return WebSavePng(fresh, path) != 0;
 }

@@ -70,7 +70,8 @@ Module.mwHost = (function () {
     let context = null;
     let page = null;      // the visible page at 640 x 350
     let pageContext = null;
-    let image = null;
+    let image = null;     // what the page canvas shows, as RGBA bytes
+    let border = -1;      // the colour of the bars around the picture
     let resizeObserver = null;
     let listening = null; // AbortController of the event listeners
     const start = performance.now();
@@ -128,18 +129,28 @@ Module.mwHost = (function () {
         }
     }
 
-    function draw() {
+    // A rectangle of the page (rows top to bottom - 1, columns left to
+    // right - 1), enlarged onto the canvas.
+    function draw(top = 0, bottom = H, left = 0, right = W) {
+        const sx = canvas.width / W;
+        const sy = canvas.height / H;
         context.imageSmoothingEnabled = false;
-        context.drawImage(page, 0, 0, canvas.width, canvas.height);
+        context.drawImage(page, left, top, right - left, bottom - top,
+                          left * sx, top * sy, (right - left) * sx, (bottom - top) * sy);
     }
 
-    // The machine's 0xAARRGGBB words into the browser's RGBA bytes.
-    function toImage(pixels, target) {
-        const source = HEAPU32.subarray(pixels >> 2, (pixels >> 2) + W * H);
+    // A rectangle of the machine's 0xAARRGGBB words into the browser's RGBA
+    // bytes.
+    function toImage(pixels, target, top = 0, bottom = H, left = 0, right = W) {
         const words = new Uint32Array(target.data.buffer);
-        for (let i = 0; i < W * H; i++) {
-            const v = source[i];
-            words[i] = 0xFF000000 | (v & 0xFF) << 16 | (v & 0xFF00) | (v >> 16) & 0xFF;
+        for (let y = top; y < bottom; y++) {
+            const from = (pixels >> 2) + y * W;
+            const source = HEAPU32.subarray(from + left, from + right);
+            const row = words.subarray(y * W + left, y * W + right);
+            for (let i = 0; i < row.length; i++) {
+                const v = source[i];
+                row[i] = 0xFF000000 | (v & 0xFF) << 16 | (v & 0xFF00) | (v >> 16) & 0xFF;
+            }
         }
     }
 
@@ -314,6 +325,7 @@ Module.mwHost = (function () {
             page.height = H;
             pageContext = page.getContext('2d');
             image = pageContext.createImageData(W, H);
+            border = -1;
             listening = new AbortController();
             const options = { signal: listening.signal };
             canvas.tabIndex = 0;
@@ -368,12 +380,23 @@ Module.mwHost = (function () {
         clock() {
             return performance.now() - start;
         },
-        // 640 x 350 pixels as 0xAARRGGBB words, and the border's colour.
-        show(pixels, border) {
-            toImage(pixels, image);
-            pageContext.putImageData(image, 0, 0);
-            draw();
-            box.style.backgroundColor = '#' + (border & 0xFFFFFF).toString(16).padStart(6, '0');
+        // 640 x 350 pixels as 0xAARRGGBB words, of which only the `count`
+        // pieces changed (each four words: first row, end row, first column,
+        // end column), and the border's colour. Only the pieces are converted
+        // and drawn.
+        show(pixels, pieces, count, colour) {
+            for (let i = 0; i < count; i++) {
+                const at = (pieces >> 2) + 4 * i;
+                const [top, bottom, left, right] = HEAP32.subarray(at, at + 4);
+                toImage(pixels, image, top, bottom, left, right);
+                pageContext.putImageData(image, 0, 0, left, top, right - left, bottom - top);
+                draw(top, bottom, left, right);
+            }
+            colour &= 0xFFFFFF;
+            if (colour !== border) {
+                border = colour;
+                box.style.backgroundColor = '#' + colour.toString(16).padStart(6, '0');
+            }
         },
         sound,
         // 'none' before the first key or click, then the audio output's state

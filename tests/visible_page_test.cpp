@@ -1,12 +1,14 @@
 // What the monitor shows, as the window gets it: the fast conversion of the
 // planes to pixels against the plain pixel-at-a-time one, the rows a change
-// marks for the window to refill, and the string move and string store the
-// screen updates and the fills use.
+// marks for the window to refill and the runs they are sent in, and the
+// string move and string store the screen updates and the fills use.
 #include "tests/display_fixture.h"
 
 #include <algorithm>
 #include <array>
 #include <random>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -164,6 +166,36 @@ TEST_F(DisplayTest, ChangesMarkTheRowsTheyFallIn)
     EXPECT_EQ(TakenRows().size(), 350u);
     SetMode(0x03);
     EXPECT_EQ(TakenRows().size(), 350u);
+}
+
+// The window and the web page send changed rows in runs: gaps of fewer than
+// 8 unchanged rows are sent with them, wider gaps split the runs.
+TEST(ChangedRows, GoInRunsWithShortGapsJoined)
+{
+    using Runs = std::vector<std::pair<int, int>>;
+    struct Case {
+        std::vector<std::pair<int, int>> flagged;  // [first, end) ranges of flagged rows
+        Runs runs;
+    } cases[] = {
+        {{}, {}},
+        {{{0, 1}}, {{0, 1}}},
+        {{{349, 350}}, {{349, 350}}},
+        {{{0, 350}}, {{0, 350}}},
+        {{{3, 4}, {11, 12}}, {{3, 12}}},                       // a gap of 7 rows joined
+        {{{3, 4}, {12, 13}}, {{3, 4}, {12, 13}}},              // a gap of 8 rows not
+        {{{12, 52}, {336, 350}}, {{12, 52}, {336, 350}}},      // a block and the status line
+        {{{0, 2}, {5, 6}, {13, 14}, {30, 31}}, {{0, 14}, {30, 31}}},  // joins chain on
+    };
+    for (const Case &c : cases) {
+        uint8_t rows[350] = {};
+        for (auto [first, end] : c.flagged)
+            std::fill(rows + first, rows + end, uint8_t{1});
+        Runs got;
+        int top = -1, bottom = -1;
+        for (int y = 0; EGA_NextChangedRun(rows, &y, &top, &bottom);)
+            got.emplace_back(top, bottom);
+        EXPECT_EQ(got, c.runs) << "first case row " << (c.flagged.empty() ? -1 : c.flagged[0].first);
+    }
 }
 
 TEST_F(DisplayTest, StringMoveEqualsAReadAndAWritePerByte)

@@ -20,7 +20,9 @@ const kTypes = {
 
 // Starts serving `folder` on 127.0.0.1:`port` (0: any free port); resolves to
 // the server once it listens (server.address().port tells the port).
-export function serve(folder, port = 0) {
+// `headers` are added to every answer (the measurements ask for cross-origin
+// isolation, which gives the page the browser's fine timer).
+export function serve(folder, port = 0, headers = {}) {
     const root = resolve(folder);
     const server = createServer(async (request, response) => {
         try {
@@ -34,6 +36,7 @@ export function serve(folder, port = 0) {
             response.writeHead(200, {
                 'Content-Type': kTypes[extname(file).toLowerCase()] || 'application/octet-stream',
                 'Cache-Control': 'no-cache',
+                ...headers,
             });
             response.end(request.method === 'HEAD' ? undefined : body);
         } catch {

@@ -6,10 +6,14 @@
 //   mw_eventloop [switches] [-ignorequit]
 //
 // Switches are the game's (/pollkeyboard, /pollmouse, /nomouse). F5 to F8 play
-// the beep, right, wrong and fanfare sounds. The program ends on a quit
+// the beep, right, wrong and fanfare sounds. F9 paints two small changes on
+// the screen, a few rows each: a light red block over rows 12 to 51 and the
+// bottom 14 rows in yellow (the browser test checks that both are shown).
+// The program ends on a quit
 // request (the window closed, or the end of an input script), unless
 // -ignorequit is given.
 #include "app/entry.h"
+#include "graphics/graphics.h"
 #include "input/events.h"
 #include "input/timer.h"
 #include "platform/pc.h"
@@ -56,6 +60,11 @@ int main(int argc, char **argv)
                         static_cast<unsigned>(e->time));
             if (e->scan >= 0x3F && e->scan <= 0x42)
                 SN_PlaySound(kSounds[e->scan - 0x3F]);
+            if (e->scan == 0x43) {
+                DR_Rect(12, 203, 12, 238, 52);
+                DR_Rect(14, 0, 336, 640, 350);
+                DR_UpdateScreen();
+            }
             break;
         case EV_PRESS:
         case EV_RELEASE:

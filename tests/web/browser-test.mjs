@@ -16,7 +16,9 @@
 //   - the event-loop test program, built for the browser too, gets from real
 //     keys and clicks the same scan codes, characters, shift states and
 //     positions as from the SDL window (scripts/window-input-check.sh), and
-//     its sounds reach Web Audio.
+//     its sounds reach Web Audio;
+//   - small changes of a few rows each (two in one frame) reach the canvas:
+//     the program sends the page only the rows that changed.
 //
 //   node tests/web/browser-test.mjs --site build-web/site --mw build-test/mw
 //
@@ -316,6 +318,60 @@ async function checkKeysAndClicks(page, url) {
           `tones ${JSON.stringify(sounds)}, audio ${playing}, then ${quiet}`);
 }
 
+// Small changes reach the canvas: F9 in the event-loop program paints a light
+// red block over rows 12 to 51 (columns 203 to 237) and the bottom 14 rows in
+// yellow, in one frame of two bands far apart. The canvas must show both, and
+// every other pixel as it was.
+async function checkSmallChanges(page) {
+    await page.evaluate(() => {
+        // The canvas taken back to 640 x 350, as RGB bytes.
+        window.shownPixels = () => {
+            const canvas = document.getElementById('canvas');
+            const sx = canvas.width / 640;
+            const sy = canvas.height / 350;
+            const got = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+            const shown = new Uint8Array(640 * 350 * 3);
+            for (let y = 0; y < 350; y++)
+                for (let x = 0; x < 640; x++)
+                    for (let c = 0; c < 3; c++)
+                        shown[(y * 640 + x) * 3 + c] = got[((y * sy) * canvas.width + x * sx) * 4 + c];
+            return shown;
+        };
+        const want = window.shownPixels();
+        const paint = (left, top, right, bottom, rgb) => {
+            for (let y = top; y < bottom; y++)
+                for (let x = left; x < right; x++)
+                    want.set(rgb, (y * 640 + x) * 3);
+        };
+        paint(203, 12, 238, 52, [0xFF, 0x55, 0x55]);
+        paint(0, 336, 640, 350, [0xFF, 0xFF, 0x55]);
+        window.smallChangesWanted = want;
+    });
+    await page.keyboard.press('F9');
+    let result = null;
+    const until = Date.now() + 5000;
+    do {
+        result = await page.evaluate(() => {
+            const shown = window.shownPixels();
+            const want = window.smallChangesWanted;
+            let differ = 0;
+            let first = null;
+            for (let i = 0; i < shown.length; i += 3) {
+                if (shown[i] !== want[i] || shown[i + 1] !== want[i + 1] || shown[i + 2] !== want[i + 2]) {
+                    differ++;
+                    first = first || `(${(i / 3) % 640}, ${Math.floor(i / 3 / 640)})`;
+                }
+            }
+            return { differ, first };
+        });
+        if (result.differ === 0)
+            break;
+        await sleep(100);
+    } while (Date.now() < until);
+    check(result.differ === 0, 'small changes of a few rows, two in one frame, are both shown on the canvas',
+          `${result.differ} pixels differ, the first at ${result.first}`);
+}
+
 // ---------------------------------------------------------------------------
 // The native program on the headless machine
 
@@ -462,6 +518,7 @@ async function main() {
               (await pageLines('#sets a')).includes('BAD'), 'the opened set is kept and listed with the bundled ones');
 
         await checkKeysAndClicks(page, `${root}/${relative(dirname(site), checkPage)}`);
+        await checkSmallChanges(page);
     } catch (error) {
         check(false, 'the browser session ran to its end', error.stack || String(error));
     } finally {

@@ -1,8 +1,11 @@
 // Measures the web version in headless Chromium (not a test: it prints figures):
 //   - the processor time the whole browser uses over ten seconds with an
-//     empty page, then with the game's page idle at its first screen, in the
-//     same run, each after 20 s of settling (a new browser, and the browser's
-//     background compilation of the program's hot code, take their time);
+//     empty page, then with the game's page idle at its first screen, at the
+//     main menu (the status line's clock), and in the New Game box (its edit
+//     field's blinking cursor), in the same run, each after 20 s of settling
+//     (a new browser, and the browser's background compilation of the
+//     program's hot code, take their time); for the game's page also the
+//     frames put on the canvas and the picture rows they carried;
 //   - what the page downloads to play a question set, raw and compressed
 //     (gzip -9 and brotli, as a web server would send it).
 //
@@ -56,17 +59,79 @@ function treeTicks(root) {
 async function cpuShare(pid, page) {
     const before = treeTicks(pid);
     const metrics = await page.metrics();
+    const shownBefore = await shownSoFar(page);
     const start = performance.now();
     await sleep(seconds * 1000);
     const elapsed = (performance.now() - start) / 1000;
     const after = await page.metrics();
+    const shownAfter = await shownSoFar(page);
     return {
         share: (treeTicks(pid) - before) / 100 / elapsed * 100,
         busy: (after.TaskDuration - metrics.TaskDuration) * 1000 / elapsed,
+        frames: shownAfter.frames - shownBefore.frames,
+        pixels: shownAfter.pixels - shownBefore.pixels,
+        ms: shownAfter.ms - shownBefore.ms,
     };
 }
 
-const server = await serve(resolve(options.site), 0);
+// The frames the program hands the page (Module.mwHost.show), and the pixels
+// of the 640 x 350 picture they carry: each is converted by the page (from
+// the program's words to the canvas's bytes) and put on the canvas, after
+// the program converted it. A page whose host takes whole pictures
+// (show(pixels, border)) counts 640 x 350 pixels a frame; one that takes
+// pieces (show(pixels, pieces, count, border), each piece four words: first
+// row, end row, first column, end column) counts the pieces' pixels.
+// The time of the program's whole present path (its conversion, then the
+// page's) is taken between the clock readings the program makes before and
+// after it.
+async function countShown(page) {
+    await page.evaluate(() => {
+        window.shown = { frames: 0, pixels: 0, ms: 0 };
+        const clock = Module.mwHost.clock;
+        let lastReading = 0;
+        let presentedFrom = -1;
+        Module.mwHost.clock = () => {
+            const now = performance.now();
+            if (presentedFrom >= 0) {
+                shown.ms += now - presentedFrom;
+                presentedFrom = -1;
+            }
+            lastReading = now;
+            return clock();
+        };
+        const show = Module.mwHost.show;
+        Module.mwHost.show = (...args) => {
+            presentedFrom = lastReading;
+            shown.frames++;
+            if (args.length < 4) {
+                shown.pixels += 640 * 350;
+            } else {
+                for (let i = 0; i < args[2]; i++) {
+                    const [top, bottom, left, right] = HEAP32.subarray((args[1] >> 2) + 4 * i, (args[1] >> 2) + 4 * i + 4);
+                    shown.pixels += (bottom - top) * (right - left);
+                }
+            }
+            return show(...args);
+        };
+    });
+}
+
+async function shownSoFar(page) {
+    return page.evaluate(() => window.shown || { frames: 0, pixels: 0, ms: 0 });
+}
+
+function report(label, m) {
+    const perFrame = m.frames ? m.pixels / m.frames : 0;
+    let line = `  ${label}: ${m.share.toFixed(2)} % (${m.busy.toFixed(2)} ms/s)`;
+    if (label !== 'empty page')
+        line += `, ${m.frames} frames, ${m.pixels} pixels put on the canvas (${Math.round(perFrame * 4)} bytes a frame),` +
+                ` presenting ${m.ms.toFixed(1)} ms (${m.frames ? (m.ms / m.frames).toFixed(3) : '-'} ms a frame)`;
+    console.log(line);
+}
+
+// Cross-origin isolated, so that the page's timer counts in microseconds.
+const server = await serve(resolve(options.site), 0,
+                           { 'Cross-Origin-Opener-Policy': 'same-origin', 'Cross-Origin-Embedder-Policy': 'require-corp' });
 const url = `http://127.0.0.1:${server.address().port}/mw.html?set=${options.set}`;
 const profile = mkdtempSync(join(tmpdir(), 'mw-measure-'));
 const browser = await puppeteer.launch({
@@ -96,14 +161,31 @@ page.on('response', async response => {
 });
 await page.goto(url);
 await page.waitForFunction(() => document.body.dataset.state === 'running', { timeout: 30000 });
+await countShown(page);
+const isolated = await page.evaluate(() => crossOriginIsolated);
 await sleep(Number(options.settle) * 1000);
 const game = await cpuShare(pid, page);
+// The opening box closed: the main menu, whose status line shows the clock.
+await page.keyboard.press('Enter');
+await sleep(Number(options.settle) * 1000);
+const menu = await cpuShare(pid, page);
+// The New Game box: the cursor of its edit field blinks.
+await page.keyboard.down('AltLeft');
+await page.keyboard.press('KeyN');
+await page.keyboard.up('AltLeft');
+await sleep(Number(options.settle) * 1000);
+const blinking = await cpuShare(pid, page);
 
-console.log(`idle processor time over ${seconds} s, the whole browser, in % of one core` +
+console.log(`processor time over ${seconds} s, the whole browser, in % of one core` +
             ` (and the page's main thread busy, in ms a second):`);
-console.log(`  empty page ${empty.share.toFixed(2)} % (${empty.busy.toFixed(2)} ms/s),` +
-            ` the game's page at its first screen ${game.share.toFixed(2)} % (${game.busy.toFixed(2)} ms/s),` +
-            ` difference ${(game.share - empty.share).toFixed(2)} %`);
+if (!isolated)
+    console.log('  (the page is not cross-origin isolated: its timer counts in steps of 0.1 ms)');
+report('empty page', empty);
+report('the game\'s page at its first screen', game);
+report('at the main menu', menu);
+report('in the New Game box (blinking cursor)', blinking);
+console.log(`  difference from the empty page: first screen ${(game.share - empty.share).toFixed(2)} %,` +
+            ` main menu ${(menu.share - empty.share).toFixed(2)} %, blinking cursor ${(blinking.share - empty.share).toFixed(2)} %`);
 
 let raw = 0, gzip = 0, brotli = 0;
 console.log(`download of ${url.replace(/^.*\//, '')}:`);

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cctype>
 #include <queue>
-#include <cstdlib>
 #include <span>
 #include <string_view>
 
@@ -937,7 +936,6 @@ bool Dictionary::Build(std::vector<std::string_view> texts, const std::vector<st
             const std::vector<std::string> &learned = learner.Symbols();
             entries.insert(entries.end(), learned.begin() + static_cast<long>(learner.FirstLearned()), learned.end());
         }
-        if (getenv("MWX_WT")) { uint64_t t = atoi(getenv("MWX_WT")); for (const auto &k : kinds) if (k.second >= t) entries.push_back(k.first); }
         entries = sortedUnique(std::move(entries));
         Plan trial;
         if (Finish(std::move(entries), kinds, req, trial) && (!found || trial.total < plan.total)) {
