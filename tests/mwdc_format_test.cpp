@@ -2,6 +2,8 @@
 // their links, scrambled resources, question records of word ids.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "database/db_format.h"
 #include "tests/mwdc_helpers.h"
 #include "tests/support/question_sets.h"
@@ -109,6 +111,52 @@ TEST(MwdcFormat, VarintsTakeSevenBitsAByteLowFirst)
         mwt::PutVarint(out, value);
         EXPECT_EQ(out, bytes) << value;
     }
+}
+
+// A question keeps its texts joined in one string: each slot must still
+// give back its own text, whatever the order they were set in, an empty
+// text must stay apart from an absent slot, and changing one slot must
+// leave the others as they were.
+TEST(MwdcFormat, AQuestionsSlotsKeepTheirOwnTexts)
+{
+    const std::string longest(8191, 'a');
+    mwt::ImageQuestion q;
+    q.Set(9, "Yes");
+    q.Set(0, "Why?");
+    q.Set(15, longest);
+    q.Set(1, "");
+    q.Set(3, "kept");
+    std::map<size_t, std::string> want = {{0, "Why?"}, {1, ""}, {3, "kept"}, {9, "Yes"}, {15, longest}};
+    auto check = [&](const char *step) {
+        uint16_t qci = 0;
+        for (size_t s = 0; s < 16; s++) {
+            auto it = want.find(s);
+            EXPECT_EQ(q.Has(s), it != want.end()) << step << ", slot " << s;
+            EXPECT_EQ(q.Slot(s), it != want.end() ? it->second : "") << step << ", slot " << s;
+            if (it != want.end())
+                qci = static_cast<uint16_t>(qci | (1u << s));
+        }
+        EXPECT_EQ(q.Qci(), qci) << step;
+    };
+    check("set");
+    EXPECT_EQ(q.AnswerCount(), 2);
+
+    q.Set(3, "x");  // shorter than before
+    want[3] = "x";
+    check("replaced");
+    q.Reset(1);
+    want.erase(1);
+    check("reset");
+    q.Reset(2);  // absent already
+    check("absent reset");
+
+    // The same texts set in another order make an equal question.
+    mwt::ImageQuestion same;
+    for (auto it = want.rbegin(); it != want.rend(); ++it)
+        same.Set(it->first, it->second);
+    EXPECT_EQ(same, q);
+    same.Set(0, "Why not?");
+    EXPECT_NE(same, q);
 }
 
 TEST(MwdcFormat, RefusesImagesOutsideTheFormat)
