@@ -486,14 +486,21 @@ public:
         length_.resize(words_.size());
         // A pair used once is never merged, and the pairs there are at the
         // start are never used more (a merge only takes pairs away or makes
-        // pairs with the new symbol): only the others are kept.
-        {
+        // pairs with the new symbol): only the others are kept. Pieces are
+        // pairs of characters, few, and are counted in a table of them all.
+        // Phrases are pairs of words, most of them met once: those used twice
+        // or more are found from a sorted list of the pairs met (once for a
+        // sequence, twice for a sequence used more often), which takes a
+        // third of such a table, and are counted after.
+        for (size_t w = 0; w < words_.size(); w++) {
+            length_[w] = words_.start[w + 1] - words_.start[w];
+            for (int sym : Word(w))
+                use_[static_cast<size_t>(sym)] += freq_[w];
+        }
+        if (mode_ == Mode::Pieces) {
             PairMap all;
             for (size_t w = 0; w < words_.size(); w++) {
-                length_[w] = words_.start[w + 1] - words_.start[w];
                 std::span<const int> s = Word(w);
-                for (size_t i = 0; i < s.size(); i++)
-                    use_[static_cast<size_t>(s[i])] += freq_[w];
                 for (size_t i = 0; i + 1 < s.size(); i++)
                     all[Key(s[i], s[i + 1])] += freq_[w];
             }
@@ -501,6 +508,31 @@ public:
                 if (c >= 2)
                     count_[k] = c;
             });
+        } else {
+            std::vector<uint64_t> met;
+            size_t pairs = 0;
+            for (size_t w = 0; w < words_.size(); w++)
+                pairs += length_[w] > 0 ? (length_[w] - 1) * (freq_[w] > 1 ? 2 : 1) : 0;
+            met.reserve(pairs);
+            for (size_t w = 0; w < words_.size(); w++) {
+                std::span<const int> s = Word(w);
+                for (size_t i = 0; i + 1 < s.size(); i++) {
+                    met.push_back(Key(s[i], s[i + 1]));
+                    if (freq_[w] > 1)
+                        met.push_back(Key(s[i], s[i + 1]));
+                }
+            }
+            std::sort(met.begin(), met.end());
+            for (size_t i = 0; i + 1 < met.size(); i++)
+                if (met[i] == met[i + 1])
+                    count_[met[i]] = 0;
+            met = std::vector<uint64_t>();
+            for (size_t w = 0; w < words_.size(); w++) {
+                std::span<const int> s = Word(w);
+                for (size_t i = 0; i + 1 < s.size(); i++)
+                    if (int64_t *c = count_.Find(Key(s[i], s[i + 1])))
+                        *c += freq_[w];
+            }
         }
         for (size_t w = 0; w < words_.size(); w++) {
             std::span<const int> s = Word(w);
