@@ -33,7 +33,7 @@ public:
     enum Kind : uint8_t { kNull, kScalar, kSequence, kMap };
     struct Record {
         Kind kind;
-        int line, column;
+        int line;  // the column is only needed for a null's word, read as it is met
         uint32_t first;  // scalar, null: offset in the text; list, mapping: first child in kids_
         uint32_t count;  // scalar: length; null: length of its word; list: items; mapping: keys and values in turn
     };
@@ -99,7 +99,7 @@ private:
     uint32_t Add(Kind kind, const YAML::Mark &mark)
     {
         auto n = static_cast<uint32_t>(nodes_.size());
-        nodes_.push_back({kind, mark.line, mark.column, 0, 0});
+        nodes_.push_back({kind, mark.line, 0, 0});
         if (!open_.empty())
             pending_.push_back(n);
         return n;
@@ -176,7 +176,6 @@ public:
             return YAML::Mark::null_mark();
         YAML::Mark m;
         m.line = Rec().line;
-        m.column = Rec().column;
         return m;
     }
     std::string Scalar() const { return IsScalar() ? std::string(tree_->Text(Rec())) : std::string(); }
