@@ -506,7 +506,7 @@ public:
             }
             all.ForEach([&](uint64_t k, int64_t c) {
                 if (c >= 2)
-                    count_[k] = c;
+                    PairAt(k).count = c;
             });
         } else {
             std::vector<uint64_t> met;
@@ -525,24 +525,28 @@ public:
             std::sort(met.begin(), met.end());
             for (size_t i = 0; i + 1 < met.size(); i++)
                 if (met[i] == met[i + 1])
-                    count_[met[i]] = 0;
+                    PairAt(met[i]);
             met = std::vector<uint64_t>();
             for (size_t w = 0; w < words_.size(); w++) {
                 std::span<const int> s = Word(w);
                 for (size_t i = 0; i + 1 < s.size(); i++)
-                    if (int64_t *c = count_.Find(Key(s[i], s[i + 1])))
-                        *c += freq_[w];
+                    if (Pair *p = FindPair(Key(s[i], s[i + 1])))
+                        p->count += freq_[w];
             }
         }
         for (size_t w = 0; w < words_.size(); w++) {
             std::span<const int> s = Word(w);
             for (size_t i = 0; i + 1 < s.size(); i++) {
                 uint64_t k = Key(s[i], s[i + 1]);
-                if (count_.Get(k) >= 2)
+                if (Count(k) >= 2)
                     AddWhere(k, static_cast<int>(w));
             }
         }
-        count_.ForEach([&](uint64_t k, int64_t c) { heap_.push({c, k}); });
+        pairOf_.ForEach([&](uint64_t k, int64_t slot) {
+            int64_t c = pairs_[static_cast<size_t>(slot - 1)].count;
+            if (c > 0)
+                heap_.push({c, k});
+        });
         seen_.assign(words_.size(), -1);
         if (mode_ == Mode::Phrases) {
             // The use that earns a one-byte id, as the symbols are now.
@@ -561,7 +565,7 @@ public:
         while (wordsLeft > 0 && !heap_.empty()) {
             Item top = heap_.top();
             heap_.pop();
-            if (count_.Get(top.key) != top.count)
+            if (Count(top.key) != top.count)
                 continue;  // stale
             if (top.count < 2)
                 break;
@@ -611,16 +615,37 @@ private:
         return saved > 0;
     }
 
-    // The words that held the pair when it appeared (some may not any more).
-    std::vector<int> &Where(uint64_t key)
+    // A pair of symbols used twice or more: how often, and the words that
+    // held it when it appeared (some may not any more).
+    struct Pair {
+        int64_t count = 0;  // 0 or less: not at all
+        std::vector<int> words;
+    };
+
+    // The pair's record, made when it is not there yet.
+    Pair &PairAt(uint64_t key)
     {
-        int64_t &slot = whereSlot_[key];
+        int64_t &slot = pairOf_[key];
         if (slot == 0) {
-            where_.emplace_back();
-            slot = static_cast<int64_t>(where_.size());
+            pairs_.emplace_back();
+            slot = static_cast<int64_t>(pairs_.size());
         }
-        return where_[static_cast<size_t>(slot - 1)];
+        return pairs_[static_cast<size_t>(slot - 1)];
     }
+
+    Pair *FindPair(uint64_t key)
+    {
+        const int64_t *slot = pairOf_.Find(key);
+        return slot ? &pairs_[static_cast<size_t>(*slot - 1)] : nullptr;
+    }
+
+    int64_t Count(uint64_t key) const
+    {
+        int64_t slot = pairOf_.Get(key);
+        return slot > 0 ? pairs_[static_cast<size_t>(slot - 1)].count : 0;
+    }
+
+    std::vector<int> &Where(uint64_t key) { return PairAt(key).words; }
 
     // Notes that word w holds the pair; a word is noted once however often it holds it.
     void AddWhere(uint64_t key, int w)
@@ -681,8 +706,8 @@ private:
             size_t x = 0, y = 0;
             while (x < before_.size() || y < after_.size()) {
                 if (y == after_.size() || (x < before_.size() && before_[x] < after_[y])) {
-                    if (int64_t *c = count_.Find(before_[x]))
-                        *c -= f;
+                    if (Pair *p = FindPair(before_[x]))
+                        p->count -= f;
                     changed_.push_back(before_[x++]);
                 } else if (x == before_.size() || after_[y] < before_[x]) {
                     made_.push_back({after_[y++], w});
@@ -705,7 +730,7 @@ private:
             for (; j < made_.size() && made_[j].first == made_[i].first; j++)
                 c += freq_[static_cast<size_t>(made_[j].second)];
             if (c >= 2) {
-                count_[made_[i].first] = c;
+                PairAt(made_[i].first).count = c;
                 for (size_t k = i; k < j; k++)
                     AddWhere(made_[i].first, made_[k].second);
                 changed_.push_back(made_[i].first);
@@ -717,13 +742,11 @@ private:
         // A pair used less than twice is never merged: its words are not
         // needed any more.
         for (uint64_t k : changed_) {
-            int64_t c = count_.Get(k);
-            if (c >= 2) {
-                heap_.push({c, k});
-            } else if (const int64_t *slot = whereSlot_.Find(k)) {
-                if (*slot > 0)
-                    std::vector<int>().swap(where_[static_cast<size_t>(*slot - 1)]);
-            }
+            Pair *p = FindPair(k);
+            if (p && p->count >= 2)
+                heap_.push({p->count, k});
+            else if (p)
+                std::vector<int>().swap(p->words);
         }
     }
 
@@ -732,9 +755,8 @@ private:
     Sequences words_;               // a merge shortens a sequence in place
     std::vector<uint32_t> length_;  // of each sequence as merged so far
     std::vector<int64_t> freq_;
-    PairMap count_;       // times each pair of pieces used twice or more is used; 0 or less: not at all
-    PairMap whereSlot_;   // pair -> 1 + its index in where_
-    std::vector<std::vector<int>> where_;
+    PairMap pairOf_;            // pair -> 1 + its index in pairs_
+    std::vector<Pair> pairs_;  // the pairs used twice or more, and those that were
     std::priority_queue<Item> heap_;
     std::vector<uint64_t> changed_, before_, after_;
     std::vector<std::pair<uint64_t, int>> made_;  // pairs a merge makes, with their words
