@@ -9,16 +9,13 @@
 #include <map>
 #include <set>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 #include "database/database.h"
 #include "database/db_format.h"
 #include "system/lb.h"
 #include "tools/mwdlib/browse.h"
 #include "tools/mwdlib/checks.h"
 #include "tools/mwdlib/humor.h"
+#include "tools/mwdlib/memory.h"
 
 namespace mwt {
 
@@ -563,11 +560,7 @@ bool CompileSet(QuestionSet &&set, const CompileOptions &options, Image &image, 
     bool built = BuildImageOf(set, options, image, diag, &ranked, &set);
     bool browseGiven = set.browseGiven;
     set = QuestionSet{};  // the image holds the texts from here on
-#ifdef __GLIBC__
-    // The set's many small blocks go back to the system before the
-    // dictionary's tables are made: freed, they would stay resident.
-    malloc_trim(0);
-#endif
+    ReleaseFreedMemory();  // the set's many small blocks, before the dictionary's tables are made
     return built && WriteImage(image, ranked, browseGiven, options, bytes, stats, diag);
 }
 

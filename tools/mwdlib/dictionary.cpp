@@ -10,6 +10,8 @@
 #include <span>
 #include <string_view>
 
+#include "tools/mwdlib/memory.h"
+
 namespace mwt {
 
 namespace {
@@ -985,6 +987,7 @@ bool Dictionary::Build(std::vector<std::string_view> texts, const std::vector<st
             rare[k] = !std::binary_search(base.begin(), base.end(), kinds[k].first);
         std::vector<std::string> entries(base.begin(), base.end());
         {
+            ReleaseFreedMemory();  // what the phrases took, before the pieces' tables are made
             PieceLearner learner = CharacterLearner(chars, kinds, rare);
             learner.Learn(wordsLeft, bytesLeft);
             const std::vector<std::string> &learned = learner.Symbols();
