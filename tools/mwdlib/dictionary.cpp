@@ -708,9 +708,12 @@ private:
             size_t x = 0, y = 0;
             while (x < before_.size() || y < after_.size()) {
                 if (y == after_.size() || (x < before_.size() && before_[x] < after_[y])) {
-                    if (Pair *p = FindPair(before_[x]))
+                    // A pair with no record is used less than twice: nothing to change.
+                    if (Pair *p = FindPair(before_[x])) {
                         p->count -= f;
-                    changed_.push_back(before_[x++]);
+                        changed_.push_back(before_[x]);
+                    }
+                    x++;
                 } else if (x == before_.size() || after_[y] < before_[x]) {
                     made_.push_back({after_[y++], w});
                 } else {

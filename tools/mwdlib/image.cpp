@@ -1,34 +1,71 @@
-// Small accessors of a database image: a question's slots, kept joined in
-// one string, its answer count, and resources by name.
+// Small accessors of a database image: a question's slots, kept in one
+// string each after its length, its answer count, and resources by name.
 #include "tools/mwdlib/image.h"
 
 #include <bit>
 
 namespace mwt {
 
+size_t ImageQuestion::Length(size_t at, size_t &text) const
+{
+    size_t length = 0;
+    for (int shift = 0;; shift += 7) {
+        auto byte = static_cast<uint8_t>(texts_[at++]);
+        length |= static_cast<size_t>(byte & 0x7F) << shift;
+        if (!(byte & 0x80))
+            break;
+    }
+    text = at;
+    return length;
+}
+
+size_t ImageQuestion::Start(size_t slot) const
+{
+    size_t at = 0;
+    for (size_t s = 0; s < slot; s++)
+        if (Has(s)) {
+            size_t text = 0;
+            size_t length = Length(at, text);
+            at = text + length;
+        }
+    return at;
+}
+
 std::string_view ImageQuestion::Slot(size_t slot) const
 {
-    size_t begin = slot == 0 ? 0 : end_[slot - 1];
-    return std::string_view(texts_).substr(begin, end_[slot] - begin);
+    if (!Has(slot))
+        return {};
+    size_t text = 0;
+    size_t length = Length(Start(slot), text);
+    return std::string_view(texts_).substr(text, length);
 }
 
 void ImageQuestion::Set(size_t slot, std::string_view text)
 {
     Reset(slot);
-    size_t begin = slot == 0 ? 0 : end_[slot - 1];
-    texts_.insert(begin, text);
-    for (size_t k = slot; k < end_.size(); k++)
-        end_[k] += static_cast<uint32_t>(text.size());
+    std::string length;
+    size_t n = text.size();
+    do {
+        auto byte = static_cast<uint8_t>(n & 0x7F);
+        n >>= 7;
+        if (n)
+            byte |= 0x80;
+        length += static_cast<char>(byte);
+    } while (n);
+    size_t at = Start(slot);
+    texts_.insert(at, length);
+    texts_.insert(at + length.size(), text);
     qci_ = static_cast<uint16_t>(qci_ | (1u << slot));
 }
 
 void ImageQuestion::Reset(size_t slot)
 {
-    size_t begin = slot == 0 ? 0 : end_[slot - 1];
-    size_t size = end_[slot] - begin;
-    texts_.erase(begin, size);
-    for (size_t k = slot; k < end_.size(); k++)
-        end_[k] -= static_cast<uint32_t>(size);
+    if (!Has(slot))
+        return;
+    size_t at = Start(slot);
+    size_t text = 0;
+    size_t length = Length(at, text);
+    texts_.erase(at, text + length - at);
     qci_ = static_cast<uint16_t>(qci_ & ~(1u << slot));
 }
 

@@ -3,7 +3,6 @@
 // images play the same.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -15,8 +14,9 @@ namespace mwt {
 
 // The texts of a question. Slot 0 question, 1 hint, 2 reference, 3 to 7
 // extra texts, 8 to 15 the answers: the wrong ones first, the right one
-// last. The texts present are kept joined in slot order in one string, so
-// that a question takes one allocation however many texts it has.
+// last. The texts present are kept in slot order in one string, each after
+// its length, so that a question takes one allocation and a few bytes more
+// than its texts however many it has.
 class ImageQuestion {
 public:
     bool Has(size_t slot) const { return (qci_ >> slot) & 1; }
@@ -30,8 +30,12 @@ public:
     bool operator==(const ImageQuestion &) const = default;
 
 private:
-    std::string texts_;
-    std::array<uint32_t, 16> end_{};  // where each slot's text ends; an absent slot ends where the one before does
+    // Where the slot's length starts in texts_ (the slot need not be present).
+    size_t Start(size_t slot) const;
+    // The length that starts at `at`, and where its text starts.
+    size_t Length(size_t at, size_t &text) const;
+
+    std::string texts_;  // per slot present: its length, 7 bits a byte, low bits first, 0x80 when more follow; its text
     uint16_t qci_ = 0;
 };
 
