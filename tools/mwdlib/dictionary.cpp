@@ -46,7 +46,8 @@ void ForEachWord(std::string_view t, F f)
     }
 }
 
-using Kinds = std::vector<std::pair<std::string, uint64_t>>;  // natural word, times used; sorted by word
+// Natural word (a view of the dictionary's symbol text), times used; sorted by word.
+using Kinds = std::vector<std::pair<std::string_view, uint64_t>>;
 
 // A candidate set of entries with the way every natural word is spelled.
 struct Plan {
@@ -934,9 +935,9 @@ bool Dictionary::Build(std::vector<std::string_view> texts, const std::vector<st
         }
     };
     size_t allWords = 0, allBytes = 0;
-    forEachWhole([&](const std::string &w) {
+    forEachWhole([&](std::string_view w) {
         allWords++;
-        allBytes += Bytes(w);
+        allBytes += w.size() + 1;
     });
 
     Plan plan;
@@ -945,7 +946,7 @@ bool Dictionary::Build(std::vector<std::string_view> texts, const std::vector<st
     if (fits) {
         std::vector<std::string> all;
         all.reserve(allWords);
-        forEachWhole([&](const std::string &w) { all.push_back(w); });
+        forEachWhole([&](std::string_view w) { all.emplace_back(w); });
         if (!Finish(std::move(all), kinds, req, plan)) {
             error = "internal error: a word cannot be spelled";
             return false;
@@ -1025,7 +1026,7 @@ bool Dictionary::Build(std::vector<std::string_view> texts, const std::vector<st
     codeStart_.assign(1, 0);
     for (size_t sym = 0; sym < symbolText_.size(); sym++) {
         auto it = std::lower_bound(kinds.begin(), kinds.end(), symbolText_[sym],
-                                   [](const std::pair<std::string, uint64_t> &k, const std::string &t) { return k.first < t; });
+                                   [](const std::pair<std::string_view, uint64_t> &k, const std::string &t) { return k.first < t; });
         if (it != kinds.end() && it->first == symbolText_[sym]) {
             for (uint32_t e : plan.spelling[static_cast<size_t>(it - kinds.begin())])
                 codeIds_.push_back(static_cast<uint16_t>(e + 1));

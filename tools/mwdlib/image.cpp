@@ -52,9 +52,13 @@ void ImageQuestion::Set(size_t slot, std::string_view text)
             byte |= 0x80;
         length += static_cast<char>(byte);
     } while (n);
+    // Made anew at its exact size: a question's string grows by one text
+    // at a time, and growing it in place would leave room to spare.
     size_t at = Start(slot);
-    texts_.insert(at, length);
-    texts_.insert(at + length.size(), text);
+    std::string texts;
+    texts.reserve(texts_.size() + length.size() + text.size());
+    texts.append(texts_, 0, at).append(length).append(text).append(texts_, at);
+    texts_ = std::move(texts);
     qci_ = static_cast<uint16_t>(qci_ | (1u << slot));
 }
 
