@@ -818,7 +818,7 @@ bool Dictionary::Build(std::vector<std::string_view> texts, const std::vector<st
     codeIds_.clear();
     coded_.Clear();
     naturalSymbol_.Clear();
-    symbolText_.clear();
+    symbolText_.Clear();
     phraseOf_.clear();
     phraseParts_.clear();
     stats_ = {};
@@ -866,8 +866,15 @@ bool Dictionary::Build(std::vector<std::string_view> texts, const std::vector<st
         PieceLearner phraseLearner(std::move(symbols), std::move(sequences), std::move(weights),
                                    PieceLearner::Mode::Phrases);
         phraseLearner.Learn(limits.maxWords / 8, limits.maxBytes / 8);
-        symbolText_ = phraseLearner.TakeSymbols();
-        symbolText_.shrink_to_fit();  // kept to the end: room for more would be wasted
+        {
+            std::vector<std::string> made = phraseLearner.TakeSymbols();
+            size_t chars = 0;
+            for (const std::string &t : made)
+                chars += t.size();
+            symbolText_.Reserve(made.size(), chars);
+            for (const std::string &t : made)
+                symbolText_.Add(t);
+        }
         firstPhrase_ = phraseLearner.FirstLearned();
         phraseParts_ = phraseLearner.Merges();
         for (size_t m = 0; m < phraseParts_.size(); m++)
@@ -1026,7 +1033,7 @@ bool Dictionary::Build(std::vector<std::string_view> texts, const std::vector<st
     codeStart_.assign(1, 0);
     for (size_t sym = 0; sym < symbolText_.size(); sym++) {
         auto it = std::lower_bound(kinds.begin(), kinds.end(), symbolText_[sym],
-                                   [](const std::pair<std::string_view, uint64_t> &k, const std::string &t) { return k.first < t; });
+                                   [](const std::pair<std::string_view, uint64_t> &k, std::string_view t) { return k.first < t; });
         if (it != kinds.end() && it->first == symbolText_[sym]) {
             for (uint32_t e : plan.spelling[static_cast<size_t>(it - kinds.begin())])
                 codeIds_.push_back(static_cast<uint16_t>(e + 1));

@@ -98,6 +98,37 @@ private:
     size_t used_ = 0;
 };
 
+// Texts kept one after the other in one string: a few bytes a text beside
+// its characters, where a vector of strings takes 32.
+class TextList {
+public:
+    void Add(std::string_view text)
+    {
+        chars_ += text;
+        ends_.push_back(static_cast<uint32_t>(chars_.size()));
+    }
+    std::string_view operator[](size_t i) const
+    {
+        size_t begin = i == 0 ? 0 : ends_[i - 1];
+        return std::string_view(chars_).substr(begin, ends_[i] - begin);
+    }
+    size_t size() const { return ends_.size(); }
+    void Reserve(size_t texts, size_t chars)
+    {
+        ends_.reserve(texts);
+        chars_.reserve(chars);
+    }
+    void Clear()
+    {
+        chars_.clear();
+        ends_.clear();
+    }
+
+private:
+    std::string chars_;
+    std::vector<uint32_t> ends_;  // of each text in chars_
+};
+
 // Cuts a text into its natural words: a run of letters and digits (with
 // apostrophes inside it) or of punctuation, each with one following space;
 // further spaces form words of their own.
@@ -140,7 +171,7 @@ private:
     // phrases made of two symbols follow in the order they were made.
     static uint64_t PhraseKey(int a, int b) { return (static_cast<uint64_t>(a) << 32) | static_cast<uint32_t>(b); }
     TextIndex naturalSymbol_;  // of the natural words
-    std::vector<std::string> symbolText_;
+    TextList symbolText_;
     size_t firstPhrase_ = 0;
     std::unordered_map<uint64_t, int> phraseOf_;  // the two symbols -> the phrase
     std::vector<std::pair<int, int>> phraseParts_;
