@@ -574,6 +574,38 @@ bool EGA_NextChangedRun(const uint8_t *rows, int *y, int *top, int *bottom)
     return true;
 }
 
+void EGA_UpdateShownRows(uint8_t *rows, uint32_t *fresh, uint32_t *shown, uint8_t *changed, int16_t *left,
+                         int16_t *right)
+{
+    constexpr int kWidth = 640, kRows = 350;
+    for (int y = 0; y < kRows;) {
+        if (!rows[y]) {
+            y++;
+            continue;
+        }
+        int bottom = y;
+        while (bottom < kRows && rows[bottom])
+            bottom++;
+        EGA_VisibleRgbRows(fresh, y, bottom);
+        for (; y < bottom; y++) {
+            rows[y] = 0;
+            const uint32_t *now = fresh + y * kWidth;
+            uint32_t *was = shown + y * kWidth;
+            int first = 0, end = kWidth;
+            while (first < kWidth && now[first] == was[first])
+                first++;
+            if (first == kWidth)
+                continue;
+            while (now[end - 1] == was[end - 1])
+                end--;
+            std::memcpy(was + first, now + first, static_cast<size_t>(end - first) * sizeof *was);
+            changed[y] = 1;
+            left[y] = static_cast<int16_t>(first);
+            right[y] = static_cast<int16_t>(end);
+        }
+    }
+}
+
 void EGA_VisibleIndices(uint8_t *pixels)
 {
     if (!InGraphics()) {

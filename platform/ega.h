@@ -133,6 +133,15 @@ bool EGA_TakeVisibleChange(uint8_t *rows = nullptr);
 // and sent in fewer, larger pieces. *y moves past the run. False when no
 // flagged row is left.
 bool EGA_NextChangedRun(const uint8_t *rows, int *y, int *top, int *bottom);
+// Converts the flagged rows (350 flags, as EGA_TakeVisibleChange sets them)
+// into their place in `fresh` and copies into `shown` (the 640 x 350 picture
+// the display shows) what differs from it: of each such row, changed[row] is
+// set to 1 and columns left[row] to right[row] - 1 span its differences; the
+// entries of other rows are left alone. The flags are cleared. A row written
+// again as it was (the pointer drawn where it was, a field redrawn) is not
+// marked.
+void EGA_UpdateShownRows(uint8_t *rows, uint32_t *fresh, uint32_t *shown, uint8_t *changed, int16_t *left,
+                         int16_t *right);
 // The colour indices (0-15) of the 640 x 350 pixels the monitor shows, row
 // by row; all 0 in text mode.
 void EGA_VisibleIndices(uint8_t *pixels);

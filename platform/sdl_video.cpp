@@ -206,33 +206,15 @@ bool DrawOnSurface(bool whole)
     // The stale rows converted; of those, the ones that differ from what was
     // converted before, and the columns the differences span.
     uint8_t changed[kPageHeight] = {};
+    int16_t changedLeft[kPageHeight], changedRight[kPageHeight];
+    EGA_UpdateShownRows(staleRows, fresh, pixels, changed, changedLeft, changedRight);
     int left = kPageWidth, right = 0;
-    for (int y = 0; y < kPageHeight;) {
-        if (!staleRows[y]) {
-            y++;
-            continue;
-        }
-        int bottom = y;
-        while (bottom < kPageHeight && staleRows[bottom])
-            bottom++;
-        EGA_VisibleRgbRows(fresh, y, bottom);
-        for (; y < bottom; y++) {
-            const uint32_t *now = fresh + y * kPageWidth;
-            uint32_t *was = pixels + y * kPageWidth;
-            int first = 0, last = kPageWidth - 1;
-            while (first < kPageWidth && now[first] == was[first])
-                first++;
-            if (first == kPageWidth)
-                continue;
-            while (now[last] == was[last])
-                last--;
-            std::memcpy(was + first, now + first, static_cast<size_t>(last + 1 - first) * sizeof *was);
-            changed[y] = 1;
-            left = std::min(left, first);
-            right = std::max(right, last + 1);
+    for (int y = 0; y < kPageHeight; y++) {
+        if (changed[y]) {
+            left = std::min<int>(left, changedLeft[y]);
+            right = std::max<int>(right, changedRight[y]);
         }
     }
-    std::fill(std::begin(staleRows), std::end(staleRows), uint8_t{0});
     pageChanged = false;
 
     uint8_t *image = static_cast<uint8_t *>(surface->pixels);

@@ -176,37 +176,10 @@ void WebPresent()
     if (MsUntilFrameDue() != 0)
         return;
     // The stale rows converted; of those, the ones that differ from what the
-    // canvas shows, and the columns the differences span. The pointer drawn
-    // again where it was, or a field redrawn as it was, marks rows that do
-    // not change.
+    // canvas shows, and the columns the differences span.
     uint8_t changed[kPageHeight] = {};
     int16_t changedLeft[kPageHeight], changedRight[kPageHeight];
-    for (int y = 0; y < kPageHeight;) {
-        if (!staleRows[y]) {
-            y++;
-            continue;
-        }
-        int bottom = y;
-        while (bottom < kPageHeight && staleRows[bottom])
-            bottom++;
-        EGA_VisibleRgbRows(fresh, y, bottom);
-        for (; y < bottom; y++) {
-            const uint32_t *now = fresh + y * kPageWidth;
-            uint32_t *was = pixels + y * kPageWidth;
-            int left = 0, right = kPageWidth;
-            while (left < kPageWidth && now[left] == was[left])
-                left++;
-            if (left == kPageWidth)
-                continue;
-            while (now[right - 1] == was[right - 1])
-                right--;
-            std::memcpy(was + left, now + left, static_cast<size_t>(right - left) * sizeof *was);
-            changed[y] = 1;
-            changedLeft[y] = static_cast<int16_t>(left);
-            changedRight[y] = static_cast<int16_t>(right);
-        }
-    }
-    std::fill(std::begin(staleRows), std::end(staleRows), uint8_t{0});
+    EGA_UpdateShownRows(staleRows, fresh, pixels, changed, changedLeft, changedRight);
 
     // Runs of changed rows with short gaps between them go as one piece
     // each, as wide as the columns their rows changed in.
