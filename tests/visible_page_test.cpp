@@ -198,6 +198,35 @@ TEST(ChangedRows, GoInRunsWithShortGapsJoined)
     }
 }
 
+// The window and the web page bring their picture up to date from the stale
+// rows: only rows that really differ are marked, with the columns they differ
+// in, and the picture ends as the monitor shows it.
+TEST_F(DisplayTest, OnlyRowsThatDifferReachTheShownPicture)
+{
+    SetMode(0x10);
+    SetRegister(EGA_CRTC_INDEX, EGA_CRTC_OFFSET, 42);  // 84-byte lines, page at 0
+    std::vector<uint32_t> shown(640 * 350), fresh(640 * 350), monitor(640 * 350);
+    EGA_VisibleRgb(shown.data());
+    TakenRows();
+
+    EGA_Write(static_cast<uint16_t>(100 * 84 + 5), 0xFF);  // pixels 40-47 of row 100
+    EGA_Write(static_cast<uint16_t>(120 * 84 + 9), 0x00);  // row 120 written as it was
+    uint8_t rows[350] = {};
+    ASSERT_TRUE(EGA_TakeVisibleChange(rows));
+    rows[200] = 1;  // stale, but unchanged
+    uint8_t changed[350] = {};
+    int16_t left[350] = {}, right[350] = {};
+    EGA_UpdateShownRows(rows, fresh.data(), shown.data(), changed, left, right);
+
+    EXPECT_EQ(std::count(rows, rows + 350, 0), 350);
+    EXPECT_EQ(std::count(changed, changed + 350, 1), 1);
+    EXPECT_EQ(changed[100], 1);
+    EXPECT_EQ(left[100], 40);
+    EXPECT_EQ(right[100], 48);
+    EGA_VisibleRgb(monitor.data());
+    EXPECT_EQ(shown, monitor);
+}
+
 TEST_F(DisplayTest, StringMoveEqualsAReadAndAWritePerByte)
 {
     struct Case {
