@@ -1041,14 +1041,12 @@ bool Dictionary::Build(std::vector<std::string_view> texts, const std::vector<st
         }
         codeStart_.push_back(static_cast<uint32_t>(codeIds_.size()));
     }
-    stats_.bytes = plan.bytes;
     stats_.idBytes = plan.idBytes;
     plan = Plan();
     kinds = Kinds();
     for (size_t i = 0; i < firstPhrase_; i++)
         naturalSymbol_.Add(static_cast<int>(i), symbolText);
-    stats_.words = words_.size();
-    stats_.pieceWords = stats_.pieces ? words_.size() - stats_.wholeWords : 0;
+    CountWords();
     return true;
 }
 
@@ -1058,10 +1056,8 @@ void Dictionary::KeepRequired(const std::vector<std::string> &required)
     std::sort(keep.begin(), keep.end());
     size_t to = usedWords_;
     for (size_t i = usedWords_; i < words_.size(); i++) {
-        if (!std::binary_search(keep.begin(), keep.end(), words_[i])) {
-            stats_.bytes -= words_[i].size() + 1;
+        if (!std::binary_search(keep.begin(), keep.end(), words_[i]))
             continue;
-        }
         // A word moved onto itself would be emptied.
         if (to != i)
             words_[to] = std::move(words_[i]);
@@ -1069,7 +1065,15 @@ void Dictionary::KeepRequired(const std::vector<std::string> &required)
     }
     words_.resize(to);
     IndexWords();
+    CountWords();
+}
+
+void Dictionary::CountWords()
+{
     stats_.words = words_.size();
+    stats_.bytes = 0;
+    for (const std::string &w : words_)
+        stats_.bytes += Bytes(w);
     stats_.pieceWords = stats_.pieces ? words_.size() - stats_.wholeWords : 0;
 }
 
