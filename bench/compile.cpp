@@ -4,10 +4,7 @@
 // memory against the size of the input.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <iostream>
@@ -116,38 +113,32 @@ BENCHMARK(BM_WriteLargestSet)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The program as an author runs it: mwdc reading the set from a file and
 // writing the database. Its CPU time (user and system) comes from the
-// system; its peak memory from mwdc itself (--stats), since the memory of
-// the process it was started from would count in the system's figure.
+// system, as what the children waited for took more; its peak memory from
+// mwdc itself (--stats), since the memory of the process it was started
+// from would count in the system's figure.
+double ChildrenCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 void BM_MwdcProgramLargestSet(benchmark::State &state)
 {
     TempDir dir;
     dir.write("largest.yaml", LargestSet());
     double cpu = 0, peak = 0;
     for (auto _ : state) {
-        pid_t pid = fork();
-        if (pid == 0) {
-            if (chdir(dir.path().c_str()) != 0)
-                _exit(127);
-            int stats = open("stats.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(stats, 1);
-            int devnull = open("/dev/null", O_WRONLY);
-            dup2(devnull, 2);
-            execl(MWDC_BINARY, MWDC_BINARY, "--stats", "-o", "LARGEST.MWD", "largest.yaml",
-                  static_cast<char *>(nullptr));
-            _exit(127);
-        }
-        int status = 0;
-        rusage usage{};
-        if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        double before = ChildrenCpuSeconds();
+        RunResult r = RunProgram(MWDC_BINARY, {"--stats", "-o", "LARGEST.MWD", "largest.yaml"}, dir.path());
+        if (r.exitCode != 0) {
             state.SkipWithError("mwdc failed");
             return;
         }
-        cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-              static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-        std::vector<uint8_t> printed = ReadBytes(dir.file("stats.txt"));
-        std::string text(printed.begin(), printed.end());
-        size_t at = text.find("peak memory of mwdc: ");
-        peak = at == std::string::npos ? 0 : std::atof(text.c_str() + at + 21) * 1024;
+        cpu = ChildrenCpuSeconds() - before;
+        size_t at = r.out.find("peak memory of mwdc: ");
+        peak = at == std::string::npos ? 0 : std::atof(r.out.c_str() + at + 21) * 1024;
     }
     double input = static_cast<double>(LargestSet().size());
     state.counters["cpu_s"] = cpu;

@@ -17,6 +17,9 @@ std::string Join(const mwt::Dictionary &d, const std::vector<uint16_t> &ids)
     return s;
 }
 
+// The texts as the views Build reads.
+std::vector<std::string_view> Views(const std::vector<std::string> &texts) { return {texts.begin(), texts.end()}; }
+
 TEST(MwdcDictionary, CutsTextsIntoWordsThatCarryTheirSpacesAndPunctuation)
 {
     const std::pair<std::string, std::vector<std::string>> cases[] = {
@@ -54,13 +57,10 @@ std::vector<std::string> ManyRareWords(int count)
 TEST(MwdcDictionary, SpellsRareWordsFromSharedPiecesWithinTheLimits)
 {
     std::vector<std::string> texts = ManyRareWords(4000);
-    std::vector<std::string_view> ptrs;
-    for (const std::string &t : texts)
-        ptrs.push_back(t);
     mwt::DictionaryLimits limits{1000, 6000};
     mwt::Dictionary d;
     std::string error;
-    ASSERT_TRUE(d.Build(ptrs, {"Some Subject", "kalomir"}, limits, error)) << error;
+    ASSERT_TRUE(d.Build(Views(texts), {"Some Subject", "kalomir"}, limits, error)) << error;
     EXPECT_TRUE(d.Stats().pieces);
     EXPECT_LE(d.Words().size(), limits.maxWords);
     size_t bytes = 0;
@@ -88,12 +88,9 @@ TEST(MwdcDictionary, WordsThatOftenFollowEachOtherBecomeOnePhrase)
     std::vector<std::string> texts = ManyRareWords(300);
     for (std::string &t : texts)
         t = "Think of " + t.substr(6, t.size() - 7) + ".";
-    std::vector<std::string_view> ptrs;
-    for (const std::string &t : texts)
-        ptrs.push_back(t);
     mwt::Dictionary d;
     std::string error;
-    ASSERT_TRUE(d.Build(ptrs, {"Hints"}, {}, error)) << error;
+    ASSERT_TRUE(d.Build(Views(texts), {"Hints"}, {}, error)) << error;
     EXPECT_GE(d.Stats().phrases, 1u);
     uint16_t phrase = d.Id("Think of ");
     ASSERT_NE(phrase, 0);
@@ -119,15 +116,12 @@ TEST(MwdcDictionary, RequiredWordsGiveWayInStepsAndTheRestKeepWorkingIds)
     // time; after each step every entry is still there under its id and the
     // texts still come back.
     const std::vector<std::string> texts = {"The cat sat.", "The dog sat."};
-    std::vector<std::string_view> ptrs;
-    for (const std::string &t : texts)
-        ptrs.push_back(t);
     std::vector<std::string> required = {"Animals", "cat "};
     for (int i = 0; i < 12; i++)
         required.push_back("A browse word long enough to live on the heap " + std::to_string(i));
     mwt::Dictionary d;
     std::string error;
-    ASSERT_TRUE(d.Build(ptrs, required, {}, error)) << error;
+    ASSERT_TRUE(d.Build(Views(texts), required, {}, error)) << error;
     for (size_t keep : {10u, 10u, 6u, 2u}) {
         required.resize(keep);
         d.KeepRequired(required);
@@ -154,12 +148,9 @@ TEST(MwdcDictionary, RequiredWordsGiveWayInStepsAndTheRestKeepWorkingIds)
 TEST(MwdcDictionary, KeepsEveryWordWholeWhenTheyFit)
 {
     std::vector<std::string> texts = {"The cat sat.", "The dog sat.", "A cat!"};
-    std::vector<std::string_view> ptrs;
-    for (const std::string &t : texts)
-        ptrs.push_back(t);
     mwt::Dictionary d;
     std::string error;
-    ASSERT_TRUE(d.Build(ptrs, {"Animals"}, {}, error)) << error;
+    ASSERT_TRUE(d.Build(Views(texts), {"Animals"}, {}, error)) << error;
     EXPECT_FALSE(d.Stats().pieces);
     std::set<std::string> words(d.Words().begin(), d.Words().end());
     EXPECT_EQ(words, (std::set<std::string>{"The ", "cat ", "dog ", "sat", ".", "A ", "cat", "!", "Animals"}));
@@ -175,12 +166,9 @@ TEST(MwdcDictionary, AnEntryStaysOnlyWhenItSavesTheTextsItsOwnBytes)
     for (int times : {2, 3}) {
         std::vector<std::string> texts = {"a", "b"};
         texts.insert(texts.end(), static_cast<size_t>(times), "ab");
-        std::vector<std::string_view> ptrs;
-        for (const std::string &t : texts)
-            ptrs.push_back(t);
         mwt::Dictionary d;
         std::string error;
-        ASSERT_TRUE(d.Build(ptrs, {"Letters"}, {}, error)) << error;
+        ASSERT_TRUE(d.Build(Views(texts), {"Letters"}, {}, error)) << error;
         EXPECT_EQ(d.Id("ab") != 0, times == 3) << times;
         std::vector<uint16_t> ids;
         ASSERT_TRUE(d.Encode("ab", ids));

@@ -53,10 +53,10 @@ using Kinds = std::vector<std::pair<std::string_view, uint64_t>>;
 struct Plan {
     std::vector<std::string> entries;                // in id order
     std::vector<std::vector<uint32_t>> spelling;     // for each natural word (as in Kinds), entry indices
-    uint64_t total = 0;                              // dictionary bytes + id bytes
     uint64_t idBytes = 0;
     size_t bytes = 0;
     size_t used = 0;  // the entries the texts use come first, then those only required
+    uint64_t Total() const { return bytes + idBytes; }  // dictionary bytes + id bytes
 };
 
 size_t Bytes(const std::string &w) { return w.size() + 1; }
@@ -375,7 +375,6 @@ bool Finish(std::vector<std::string> entries, const Kinds &kinds, const std::vec
     plan.bytes = 0;
     for (const std::string &w : plan.entries)
         plan.bytes += Bytes(w);
-    plan.total = plan.bytes + plan.idBytes;
     return true;
 }
 
@@ -1006,7 +1005,7 @@ bool Dictionary::Build(std::vector<std::string_view> texts, const std::vector<st
         }
         entries = sortedUnique(std::move(entries));
         Plan trial;
-        if (Finish(std::move(entries), kinds, req, trial) && (!found || trial.total < plan.total)) {
+        if (Finish(std::move(entries), kinds, req, trial) && (!found || trial.Total() < plan.Total())) {
             plan = std::move(trial);
             found = true;
             stats_.pieces = true;
@@ -1042,14 +1041,12 @@ bool Dictionary::Build(std::vector<std::string_view> texts, const std::vector<st
         }
         codeStart_.push_back(static_cast<uint32_t>(codeIds_.size()));
     }
-    stats_.bytes = plan.bytes;
     stats_.idBytes = plan.idBytes;
     plan = Plan();
     kinds = Kinds();
     for (size_t i = 0; i < firstPhrase_; i++)
         naturalSymbol_.Add(static_cast<int>(i), symbolText);
-    stats_.words = words_.size();
-    stats_.pieceWords = stats_.pieces ? words_.size() - stats_.wholeWords : 0;
+    CountWords();
     return true;
 }
 
@@ -1059,10 +1056,8 @@ void Dictionary::KeepRequired(const std::vector<std::string> &required)
     std::sort(keep.begin(), keep.end());
     size_t to = usedWords_;
     for (size_t i = usedWords_; i < words_.size(); i++) {
-        if (!std::binary_search(keep.begin(), keep.end(), words_[i])) {
-            stats_.bytes -= words_[i].size() + 1;
+        if (!std::binary_search(keep.begin(), keep.end(), words_[i]))
             continue;
-        }
         // A word moved onto itself would be emptied.
         if (to != i)
             words_[to] = std::move(words_[i]);
@@ -1070,7 +1065,15 @@ void Dictionary::KeepRequired(const std::vector<std::string> &required)
     }
     words_.resize(to);
     IndexWords();
+    CountWords();
+}
+
+void Dictionary::CountWords()
+{
     stats_.words = words_.size();
+    stats_.bytes = 0;
+    for (const std::string &w : words_)
+        stats_.bytes += Bytes(w);
     stats_.pieceWords = stats_.pieces ? words_.size() - stats_.wholeWords : 0;
 }
 

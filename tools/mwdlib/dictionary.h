@@ -157,6 +157,7 @@ public:
 
 private:
     void IndexWords();  // ids_ for words_ as they are
+    void CountWords();  // the entries' figures in stats_ for words_ as they are
 
     std::vector<std::string> words_;
     size_t usedWords_ = 0;  // the first entries, used by the texts; the rest are only required

@@ -44,14 +44,7 @@ void ImageQuestion::Set(size_t slot, std::string_view text)
 {
     Reset(slot);
     std::string length;
-    size_t n = text.size();
-    do {
-        auto byte = static_cast<uint8_t>(n & 0x7F);
-        n >>= 7;
-        if (n)
-            byte |= 0x80;
-        length += static_cast<char>(byte);
-    } while (n);
+    PutVarint(length, text.size());
     // Made anew at its exact size: a question's string grows by one text
     // at a time, and growing it in place would leave room to spare.
     size_t at = Start(slot);

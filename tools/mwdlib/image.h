@@ -12,6 +12,19 @@
 
 namespace mwt {
 
+// A variable-length number, as the database's word ids and a question's
+// text lengths are kept: 7 bits a byte, low bits first, 0x80 when more follow.
+inline void PutVarint(std::string &out, size_t value)
+{
+    do {
+        auto byte = static_cast<uint8_t>(value & 0x7F);
+        value >>= 7;
+        if (value)
+            byte |= 0x80;
+        out += static_cast<char>(byte);
+    } while (value);
+}
+
 // The texts of a question. Slot 0 question, 1 hint, 2 reference, 3 to 7
 // extra texts, 8 to 15 the answers: the wrong ones first, the right one
 // last. The texts present are kept in slot order in one string, each after

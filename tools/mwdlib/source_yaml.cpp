@@ -52,6 +52,19 @@ public:
         });
     }
 
+    // Line `line` (from 0) of the source without its line end; empty past
+    // the last line and once the tree is built.
+    std::string_view Line(int line) const
+    {
+        if (line < 0 || static_cast<size_t>(line) >= lineStart_.size())
+            return {};
+        std::string_view l = source_.substr(lineStart_[static_cast<size_t>(line)]);
+        l = l.substr(0, l.find('\n'));
+        if (!l.empty() && l.back() == '\r')
+            l.remove_suffix(1);
+        return l;
+    }
+
     // Lets go of what reading the source took.
     void Built()
     {
@@ -128,10 +141,7 @@ private:
     {
         if (m.line < 0 || static_cast<size_t>(m.line) >= lineStart_.size() || m.column < 0)
             return {};
-        std::string_view l = source_.substr(lineStart_[static_cast<size_t>(m.line)]);
-        l = l.substr(0, l.find('\n'));
-        if (!l.empty() && l.back() == '\r')
-            l.remove_suffix(1);
+        std::string_view l = Line(m.line);
         if (static_cast<size_t>(m.column) > l.size())
             return {};
         std::string_view rest = l.substr(static_cast<size_t>(m.column));
@@ -687,17 +697,9 @@ bool ParseUtf8(std::string text, const std::string &file, QuestionSet &out, Diag
         // The YAML reader cannot read a '?' in an unquoted value inside
         // [ ] or { } and says only "unknown token": say what to do.
         std::string hint;
-        size_t at = 0;
-        for (int l = 0; l < ex.mark.line && at != std::string::npos; l++) {
-            at = text.find('\n', at);
-            if (at != std::string::npos)
-                at++;
-        }
-        if (at != std::string::npos && ex.mark.line >= 0) {
-            std::string line = text.substr(at, text.find('\n', at) - at);
-            if (line.find('?') != std::string::npos && line.find_first_of("[{") != std::string::npos)
-                hint = " (inside [ ] or { }, a value holding '?' must be quoted: [\"Why?\", Because])";
-        }
+        std::string_view line = tree.Line(ex.mark.line);
+        if (line.find('?') != std::string_view::npos && line.find_first_of("[{") != std::string_view::npos)
+            hint = " (inside [ ] or { }, a value holding '?' must be quoted: [\"Why?\", Because])";
         diag.error({file, ex.mark.line >= 0 ? ex.mark.line + 1 : 0}, "YAML: " + ex.msg + hint);
         return false;
     }

@@ -56,18 +56,6 @@ bool PutList(std::string &b, const ImageList &list, const Dictionary &dict, size
 
 }  // namespace
 
-void PutVarint(std::string &out, uint16_t value)
-{
-    uint32_t v = value;
-    do {
-        uint8_t byte = v & 0x7F;
-        v >>= 7;
-        if (v)
-            byte |= 0x80;
-        out += static_cast<char>(byte);
-    } while (v);
-}
-
 bool BuildDictionary(const Image &image, Dictionary &dict, std::string &error, const DictionaryLimits &limits)
 {
     const size_t n = image.questions.size();

@@ -39,7 +39,4 @@ bool WriteDatabase(const Image &image, const Dictionary &dict, std::string &byte
 bool WriteDatabase(const Image &image, std::string &bytes, std::string &error, WriteStats *stats = nullptr,
                    const DictionaryLimits &limits = {});
 
-// A variable-length number: 7 bits a byte, low bits first, 0x80 when more follow.
-void PutVarint(std::string &out, uint16_t value);
-
 }  // namespace mwt
