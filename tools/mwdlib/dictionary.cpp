@@ -472,10 +472,11 @@ struct Sequences {
 // time while a merge is judged worth its entry and the budget lasts. Used
 // for pieces of rare words (the symbols are characters) and for phrases
 // (the symbols are the natural words of whole texts). `Symbol` is the type
-// a sequence's symbols are kept in: 16 bits where all the symbols there
-// can be fit (pieces: the characters and the pieces learned, at most the
-// dictionary's 16383 words), so that the sequences, and the pairs and
-// counts kept for them, take half the room.
+// a sequence's symbols are kept in: 16 bits where all the symbols and all
+// the sequences can be told apart in 16 bits (pieces: the characters and
+// the pieces learned, at most the dictionary's 16383 words, in the rare
+// words of most sets), so that the sequences, and the pairs, counts and
+// lists kept for them, take half the room.
 template <class Symbol>
 class PieceLearner {
 public:
@@ -485,6 +486,8 @@ public:
     // 2^31 of them in all).
     using Key = std::conditional_t<kNarrow, uint32_t, uint64_t>;
     using Count = std::conditional_t<kNarrow, int32_t, int64_t>;
+    // A sequence's index in the lists of where each pair is.
+    using WordIndex = std::conditional_t<kNarrow, uint16_t, int>;
 
     enum class Mode {
         // A piece is kept when it is used at least two thirds of its bytes'
@@ -551,6 +554,23 @@ public:
                     if (Pair *p = FindPair(KeyOf(s[i], s[i + 1])))
                         p->count += freq_[w];
             }
+        }
+        // Each pair's words are counted first, so that its list is made at
+        // its size (growing it would leave up to half of it to spare).
+        {
+            std::vector<uint32_t> held(pairs_.size()), last(pairs_.size(), UINT32_MAX);
+            for (size_t w = 0; w < words_.size(); w++) {
+                std::span<const Symbol> s = Word(w);
+                for (size_t i = 0; i + 1 < s.size(); i++) {
+                    uint32_t slot = pairOf_.Get(KeyOf(s[i], s[i + 1]));
+                    if (slot > 0 && pairs_[slot - 1].count >= 2 && last[slot - 1] != w) {
+                        last[slot - 1] = static_cast<uint32_t>(w);
+                        held[slot - 1]++;
+                    }
+                }
+            }
+            for (size_t p = 0; p < pairs_.size(); p++)
+                pairs_[p].words.reserve(held[p]);
         }
         for (size_t w = 0; w < words_.size(); w++) {
             std::span<const Symbol> s = Word(w);
@@ -639,7 +659,7 @@ private:
     // held it when it appeared (some may not any more).
     struct Pair {
         Count count = 0;  // 0 or less: not at all
-        std::vector<int> words;
+        std::vector<WordIndex> words;
     };
 
     // The pair's record, made when it is not there yet.
@@ -665,14 +685,14 @@ private:
         return slot > 0 ? pairs_[slot - 1].count : 0;
     }
 
-    std::vector<int> &Where(Key key) { return PairAt(key).words; }
+    std::vector<WordIndex> &Where(Key key) { return PairAt(key).words; }
 
     // Notes that word w holds the pair; a word is noted once however often it holds it.
     void AddWhere(Key key, int w)
     {
-        std::vector<int> &list = Where(key);
-        if (list.empty() || list.back() != w)
-            list.push_back(w);
+        std::vector<WordIndex> &list = Where(key);
+        if (list.empty() || list.back() != static_cast<WordIndex>(w))
+            list.push_back(static_cast<WordIndex>(w));
     }
 
     static void Pairs(std::span<const Symbol> s, std::vector<Key> &p)
@@ -695,9 +715,9 @@ private:
         made_.clear();
         // The pair is gone once merged and never made again (the pairs a
         // merge makes hold its new symbol): its list is taken, not copied.
-        std::vector<int> &list = Where(key);
+        std::vector<WordIndex> &list = Where(key);
         affected_ = std::move(list);
-        list = std::vector<int>();
+        list = std::vector<WordIndex>();
         for (int w : affected_) {
             if (seen_[static_cast<size_t>(w)] == fresh)
                 continue;
@@ -755,7 +775,9 @@ private:
             for (; j < made_.size() && made_[j].first == made_[i].first; j++)
                 c += freq_[static_cast<size_t>(made_[j].second)];
             if (c >= 2) {
-                PairAt(made_[i].first).count = c;
+                Pair &made = PairAt(made_[i].first);
+                made.count = c;
+                made.words.reserve(j - i);
                 for (size_t k = i; k < j; k++)
                     AddWhere(made_[i].first, made_[k].second);
                 changed_.push_back(made_[i].first);
@@ -771,7 +793,7 @@ private:
             if (p && p->count >= 2)
                 heap_.push({p->count, k});
             else if (p)
-                std::vector<int>().swap(p->words);
+                std::vector<WordIndex>().swap(p->words);
         }
     }
 
@@ -786,7 +808,7 @@ private:
     std::priority_queue<Item> heap_;
     std::vector<Key> changed_, before_, after_;
     std::vector<std::pair<Key, int>> made_;  // pairs a merge makes, with their words
-    std::vector<int> affected_;
+    std::vector<WordIndex> affected_;
     std::vector<Symbol> merged_;
     std::vector<int> seen_;
     Mode mode_;
@@ -1022,7 +1044,8 @@ bool Dictionary::Build(std::vector<std::string_view> texts, const std::vector<st
         std::vector<std::string> entries(base.begin(), base.end());
         {
             ReleaseFreedMemory();  // what the phrases took, before the pieces' tables are made
-            if (chars.size() + wordsLeft < UINT16_MAX)
+            if (chars.size() + wordsLeft < UINT16_MAX &&
+                static_cast<size_t>(std::count(rare.begin(), rare.end(), true)) < UINT16_MAX)
                 LearnPieces<uint16_t>(chars, kinds, rare, wordsLeft, bytesLeft, entries);
             else
                 LearnPieces<int>(chars, kinds, rare, wordsLeft, bytesLeft, entries);
