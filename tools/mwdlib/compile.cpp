@@ -334,17 +334,20 @@ bool BuildImageOf(const QuestionSet &set, const CompileOptions &opt, Image &imag
     struct Merged {
         const Text &name;
         std::vector<const Question *> questions;
+        std::vector<size_t> given;  // the subjects of the set it is made of
     };
     std::vector<Merged> subjects;
-    for (const Subject &s : set.subjects) {
+    for (size_t i = 0; i < set.subjects.size(); i++) {
+        const Subject &s = set.subjects[i];
         auto same = std::find_if(subjects.begin(), subjects.end(),
                                  [&](const Merged &t) { return t.name.value == s.name.value; });
         if (same == subjects.end()) {
-            subjects.push_back(Merged{s.name, {}});
+            subjects.push_back(Merged{s.name, {}, {}});
             same = subjects.end() - 1;
         }
         for (const Question &q : s.questions)
             same->questions.push_back(&q);
+        same->given.push_back(i);
     }
     if (subjects.empty())
         diag.error({}, "the set has no subjects");
@@ -356,7 +359,7 @@ bool BuildImageOf(const QuestionSet &set, const CompileOptions &opt, Image &imag
         total += s.questions.size();
     image.questions.reserve(std::min<size_t>(total, mwd::kMaxQuestions));
     total = 0;
-    std::vector<std::pair<uint16_t, const Question *>> alsoListed;  // question number, its question
+    std::vector<std::pair<uint16_t, std::vector<Text>>> alsoListed;  // question number, the further subjects
     for (size_t si = 0; si < subjects.size(); si++) {
         const Merged &s = subjects[si];
         if (s.name.value.empty() || s.name.value.front() == ' ' || s.name.value.back() == ' ')
@@ -396,20 +399,25 @@ bool BuildImageOf(const QuestionSet &set, const CompileOptions &opt, Image &imag
                     iq.Set(slot++, w.value);
             iq.Set(slot, q.answer.value);
             if (!q.alsoIn.empty())
-                alsoListed.push_back({static_cast<uint16_t>(image.questions.size()), &q});
+                alsoListed.push_back({static_cast<uint16_t>(image.questions.size()), q.alsoIn});
             list.questions.push_back(static_cast<uint16_t>(image.questions.size()));
             image.questions.push_back(std::move(iq));
         }
         image.subjects.push_back(std::move(list));
+        // A set given away lets go of each subject's questions once their
+        // texts are in the image, so that the two are not held whole at once.
+        if (spent)
+            for (size_t given : s.given)
+                std::vector<Question>().swap(spent->subjects[given].questions);
     }
 
     // Questions listed under further subjects: each subject's list in the
     // order of the question numbers, as the dumper writes them back. The
     // game gives such a question the last subject that lists it.
     std::set<size_t> extended;
-    for (const auto &[number, q] : alsoListed) {
+    for (const auto &[number, alsoIn] : alsoListed) {
         std::set<size_t> named;
-        for (const Text &name : q->alsoIn) {
+        for (const Text &name : alsoIn) {
             auto it = std::find_if(image.subjects.begin(), image.subjects.end(),
                                    [&](const ImageList &l) { return l.name == name.value; });
             if (it == image.subjects.end()) {
@@ -446,9 +454,6 @@ bool BuildImageOf(const QuestionSet &set, const CompileOptions &opt, Image &imag
             image.resources.push_back({r.name, r.text.value});
 
     // The browse index, chosen from the image alone.
-    if (spent)
-        for (Subject &s : spent->subjects)
-            std::vector<Question>().swap(s.questions);
     if (diag.errors() == before) {
         if (set.browseGiven) {
             image.browse = GivenBrowseWords(image.questions, set.browse, m, diag);
@@ -509,7 +514,15 @@ bool WriteImage(Image &image, std::vector<ImageList> &ranked, bool browseGiven, 
 {
     Dictionary dict;
     std::string error;
-    if (!BuildDictionary(image, dict, error)) {
+    // The questions' texts are put away while the dictionary learns from
+    // the words they are cut into, and taken out again to be written.
+    PackedTexts packed;
+    bool built = BuildDictionary(image, dict, error, {}, [&] {
+        packed.Pack(image.questions);
+        ReleaseFreedMemory();
+    });
+    packed.Unpack(image.questions);
+    if (!built) {
         diag.error({}, error);
         return false;
     }
