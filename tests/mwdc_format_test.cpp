@@ -159,6 +159,33 @@ TEST(MwdcFormat, AQuestionsSlotsKeepTheirOwnTexts)
     EXPECT_NE(same, q);
 }
 
+// The questions' texts put away while the dictionary learns come back as
+// they were: empty and long texts, questions without any, and more than
+// one piece of the inflated text at a time.
+TEST(MwdcFormat, PackedTextsComeBackAsTheyWere)
+{
+    std::vector<mwt::ImageQuestion> questions(3000);
+    uint32_t seed = 7;
+    auto next = [&]() { return seed = seed * 1103515245u + 12345u; };
+    for (size_t i = 0; i < questions.size(); i++) {
+        if (i % 500 == 3)
+            continue;  // no texts at all
+        questions[i].Set(0, "Question " + std::to_string(i) + std::string(next() % 90, 'q'));
+        if (i % 3 == 0)
+            questions[i].Set(1, "");
+        questions[i].Set(8, std::string(i % 1000 == 1 ? 8191 : next() % 20, static_cast<char>('a' + i % 26)));
+    }
+    const std::vector<mwt::ImageQuestion> before = questions;
+    mwt::PackedTexts packed;
+    packed.Unpack(questions);  // nothing taken: nothing changes
+    EXPECT_EQ(questions, before);
+    packed.Pack(questions);
+    EXPECT_NE(questions, before);
+    EXPECT_EQ(questions[5].Qci(), before[5].Qci());
+    packed.Unpack(questions);
+    EXPECT_EQ(questions, before);
+}
+
 TEST(MwdcFormat, RefusesImagesOutsideTheFormat)
 {
     struct Case {

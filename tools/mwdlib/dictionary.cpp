@@ -862,7 +862,7 @@ std::vector<std::string> CutWords(const std::string &t)
 }
 
 bool Dictionary::Build(std::vector<std::string_view> texts, const std::vector<std::string> &required,
-                       const DictionaryLimits &limits, std::string &error)
+                       const DictionaryLimits &limits, std::string &error, const std::function<void()> &textsCut)
 {
     words_.clear();
     ids_.Clear();
@@ -908,6 +908,8 @@ bool Dictionary::Build(std::vector<std::string_view> texts, const std::vector<st
         }
         texts = std::vector<std::string_view>();  // the sequences stand for the texts from here on
     }
+    if (textsCut)
+        textsCut();
     stats_.tokenKinds = symbols.size();
 
     // Phrases: words that often follow each other become one word (the

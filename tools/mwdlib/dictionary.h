@@ -145,8 +145,10 @@ public:
     // Builds the dictionary for `texts` (each text as often as it is stored)
     // with `required` as whole entries (subject names, browse words). False
     // with `error` set when no encoding fits the limits.
+    // `textsCut`, when given, is called once the texts are no longer read
+    // (they are cut into words), so that their owner may put them away.
     bool Build(std::vector<std::string_view> texts, const std::vector<std::string> &required,
-               const DictionaryLimits &limits, std::string &error);
+               const DictionaryLimits &limits, std::string &error, const std::function<void()> &textsCut = {});
 
     // Drops the entries that no text uses and that are not in `required`
     // (a shorter list of names than the one built for); the entries the

@@ -2,7 +2,10 @@
 // string each after its length, its answer count, and resources by name.
 #include "tools/mwdlib/image.h"
 
+#include <zlib.h>
+
 #include <bit>
+#include <stdexcept>
 
 namespace mwt {
 
@@ -67,6 +70,82 @@ void ImageQuestion::Reset(size_t slot)
 }
 
 int ImageQuestion::AnswerCount() const { return std::popcount(static_cast<unsigned>(qci_ >> 8)); }
+
+void PackedTexts::Pack(std::vector<ImageQuestion> &questions)
+{
+    deflated_.clear();
+    z_stream z{};
+    if (deflateInit(&z, 1) != Z_OK)
+        throw std::bad_alloc();
+    char out[65536];
+    // Each question's texts after their length, one question at a time,
+    // each let go of once taken in.
+    auto put = [&](const std::string &bytes, int flush) {
+        z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.data()));
+        z.avail_in = static_cast<uInt>(bytes.size());
+        do {
+            z.next_out = reinterpret_cast<Bytef *>(out);
+            z.avail_out = sizeof out;
+            deflate(&z, flush);
+            deflated_.append(out, sizeof out - z.avail_out);
+        } while (z.avail_out == 0 || z.avail_in > 0);
+    };
+    std::string length;
+    for (ImageQuestion &q : questions) {
+        length.clear();
+        PutVarint(length, q.texts_.size());
+        put(length, Z_NO_FLUSH);
+        put(q.texts_, Z_NO_FLUSH);
+        std::string().swap(q.texts_);
+    }
+    put(std::string(), Z_FINISH);
+    deflateEnd(&z);
+    deflated_.shrink_to_fit();
+    packed_ = true;
+}
+
+void PackedTexts::Unpack(std::vector<ImageQuestion> &questions)
+{
+    if (!packed_)
+        return;
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK)
+        throw std::bad_alloc();
+    z.next_in = reinterpret_cast<Bytef *>(deflated_.data());
+    z.avail_in = static_cast<uInt>(deflated_.size());
+    // What is inflated and not yet given to a question.
+    std::string pending;
+    size_t at = 0;
+    char out[65536];
+    auto more = [&]() {
+        z.next_out = reinterpret_cast<Bytef *>(out);
+        z.avail_out = sizeof out;
+        int r = inflate(&z, Z_NO_FLUSH);
+        if (r != Z_OK && r != Z_STREAM_END)
+            throw std::runtime_error("the packed texts are damaged");
+        pending.erase(0, at);
+        at = 0;
+        pending.append(out, sizeof out - z.avail_out);
+    };
+    for (ImageQuestion &q : questions) {
+        size_t length = 0;
+        for (int shift = 0;; shift += 7) {
+            while (at == pending.size())
+                more();
+            auto byte = static_cast<uint8_t>(pending[at++]);
+            length |= static_cast<size_t>(byte & 0x7F) << shift;
+            if (!(byte & 0x80))
+                break;
+        }
+        while (pending.size() - at < length)
+            more();
+        q.texts_.assign(pending, at, length);
+        at += length;
+    }
+    inflateEnd(&z);
+    std::string().swap(deflated_);
+    packed_ = false;
+}
 
 const std::string *Image::Resource(const std::string &name) const
 {

@@ -48,8 +48,25 @@ private:
     // The length that starts at `at`, and where its text starts.
     size_t Length(size_t at, size_t &text) const;
 
+    friend class PackedTexts;
+
     std::string texts_;  // per slot present: its length, 7 bits a byte, low bits first, 0x80 when more follow; its text
     uint16_t qci_ = 0;
+};
+
+// The texts of a list of questions deflated into one string, for a time
+// when they are not read (the dictionary's learning): a third of their size.
+// The questions keep which slots they have.
+class PackedTexts {
+public:
+    // Takes the questions' texts, leaving them without.
+    void Pack(std::vector<ImageQuestion> &questions);
+    // Gives the texts back to the same questions; nothing when none were taken.
+    void Unpack(std::vector<ImageQuestion> &questions);
+
+private:
+    std::string deflated_;
+    bool packed_ = false;
 };
 
 struct ImageList {

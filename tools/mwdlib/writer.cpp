@@ -56,7 +56,8 @@ bool PutList(std::string &b, const ImageList &list, const Dictionary &dict, size
 
 }  // namespace
 
-bool BuildDictionary(const Image &image, Dictionary &dict, std::string &error, const DictionaryLimits &limits)
+bool BuildDictionary(const Image &image, Dictionary &dict, std::string &error, const DictionaryLimits &limits,
+                     const std::function<void()> &textsCut)
 {
     const size_t n = image.questions.size();
     if (n == 0 || n > mwd::kMaxQuestions) {
@@ -98,7 +99,7 @@ bool BuildDictionary(const Image &image, Dictionary &dict, std::string &error, c
             texts.push_back(iq.Slot(s));
         }
     }
-    return dict.Build(std::move(texts), RequiredWords(image), limits, error);
+    return dict.Build(std::move(texts), RequiredWords(image), limits, error, textsCut);
 }
 
 std::vector<std::string> RequiredWords(const Image &image)

@@ -25,7 +25,9 @@ struct WriteStats {
 // Checks the image against the limits of the format and builds the
 // dictionary of its texts, with the subject names and browse words as whole
 // entries. False with `error` set when the image breaks a limit.
-bool BuildDictionary(const Image &image, Dictionary &dict, std::string &error, const DictionaryLimits &limits = {});
+// `textsCut` is Dictionary::Build's.
+bool BuildDictionary(const Image &image, Dictionary &dict, std::string &error, const DictionaryLimits &limits = {},
+                     const std::function<void()> &textsCut = {});
 
 // The names the dictionary must hold as whole entries: subjects and browse words.
 std::vector<std::string> RequiredWords(const Image &image);
