@@ -16,6 +16,7 @@
 #include "platform/pc.h"
 #include "tools/mwdlib/compile.h"
 #include "tools/mwdlib/import.h"
+#include "tools/mwdlib/memory.h"
 #include "tools/mwdlib/metrics.h"
 #include "tools/mwdlib/report.h"
 #include "tools/mwdlib/text.h"
@@ -222,8 +223,13 @@ int Run(int argc, char **argv)
     mwt::Image image;
     std::string bytes;
     mwt::WriteStats ws;
-    if (diag.errors() == 0)
+    if (diag.errors() == 0) {
         mwt::CompileSet(std::move(set), options, image, bytes, ws, diag);
+        // Only the image and the database's bytes are left: what the
+        // compiler's tables took goes back to the system before the report
+        // (its texts and their gzip) and the write.
+        mwt::ReleaseFreedMemory();
+    }
     if (diag.warnings() > 0 && werror && diag.errors() == 0)
         diag.error({}, "warnings are treated as errors (--werror)");
     diag.print(std::cerr, warnings);
