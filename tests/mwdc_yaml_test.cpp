@@ -127,3 +127,62 @@ TEST(MwdcYaml, InformationBoxesFillTheirMissingLinesWithBlanks)
 }
 
 }  // namespace
+
+// The subjects are read one at a time as the file is read; what the reader
+// tells and keeps is still in the order of a whole file read first: the
+// file's keys, the database section, then the subjects, and nothing of them
+// when the YAML breaks further on.
+TEST(MwdcYaml, SubjectsReadAsTheyComeKeepTheMessagesInOrder)
+{
+    const std::string subjects =
+        "subjects:\n"
+        "  - name: First\n"
+        "    colour: red\n"  // line 3
+        "    questions:\n"
+        "      - question: Q1\n"
+        "        answer: A1\n"
+        "  - name: Second\n"
+        "    questions:\n"
+        "      - question: Q2\n"
+        "        answer: A2\n"
+        "      - question: Q3\n"  // line 11: no answer
+        "  - just a text\n"       // line 12
+        "database:\n"
+        "  edition: sometimes\n"  // line 14
+        "subjects:\n"             // line 15
+        "  - name: Again\n"
+        "    questions: [{question: Q, answer: A}]\n";
+    mwt::Diagnostics diag;
+    bool ok = true;
+    mwt::QuestionSet set = Parse(subjects, diag, &ok);
+    EXPECT_FALSE(ok);
+    const std::pair<const char *, const char *> wanted[] = {
+        {"set.yaml:15", "key 'subjects' is given twice"},
+        {"set.yaml:14", "database.edition must be shareware"},
+        {"set.yaml:3", "unknown key 'colour' in a subject"},
+        {"set.yaml:11", "the question has no 'answer'"},
+        {"set.yaml:12", "a subject must be a mapping"},
+    };
+    ASSERT_EQ(diag.messages().size(), std::size(wanted));
+    for (size_t i = 0; i < std::size(wanted); i++) {
+        const mwt::Message &m = diag.messages()[i];
+        EXPECT_EQ(m.at.str(), wanted[i].first) << m.text;
+        EXPECT_EQ(m.text.rfind(wanted[i].second, 0), 0u) << m.text;
+    }
+    ASSERT_EQ(set.subjects.size(), 2u);
+    EXPECT_EQ(set.subjects[0].name.value, "First");
+    EXPECT_EQ(set.subjects[1].name.value, "Second");
+    ASSERT_EQ(set.subjects[1].questions.size(), 1u);
+    EXPECT_EQ(set.subjects[1].questions[0].answer.value, "A2");
+
+    mwt::Diagnostics broken;
+    set = Parse(subjects + "humor:\n  - when: @vara 1 =\n", broken, &ok);
+    EXPECT_FALSE(ok);
+    ASSERT_EQ(broken.messages().size(), 1u);
+    EXPECT_EQ(broken.messages()[0].at.str(), "set.yaml:19");
+    EXPECT_TRUE(set.subjects.empty());
+
+    mwt::Diagnostics notList;
+    Parse("subjects: Things\n", notList, &ok);
+    EXPECT_TRUE(notList.has("set.yaml:1: subjects must be a list"));
+}

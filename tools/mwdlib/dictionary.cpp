@@ -9,6 +9,7 @@
 #include <queue>
 #include <span>
 #include <string_view>
+#include <type_traits>
 
 #include "tools/mwdlib/memory.h"
 
@@ -379,12 +380,14 @@ bool Finish(std::vector<std::string> entries, const Kinds &kinds, const std::vec
 }
 
 // A map from pairs of pieces to a number, with open addressing: the learner
-// looks pairs up millions of times. A pair never seen reads as 0.
+// looks pairs up millions of times. A pair never seen reads as 0. The pair
+// is one number, the first symbol in its upper half.
+template <class Key, class Value>
 class PairMap {
 public:
     PairMap() { Grow(1024); }
 
-    int64_t &operator[](uint64_t key)
+    Value &operator[](Key key)
     {
         size_t i = Slot(key);
         if (keys_[i] == kEmpty) {
@@ -399,14 +402,14 @@ public:
         return values_[i];
     }
 
-    int64_t Get(uint64_t key) const
+    Value Get(Key key) const
     {
         size_t i = Slot(key);
         return keys_[i] == kEmpty ? 0 : values_[i];
     }
 
     // The value of a pair already there; null for a pair never seen.
-    int64_t *Find(uint64_t key)
+    Value *Find(Key key)
     {
         size_t i = Slot(key);
         return keys_[i] == kEmpty ? nullptr : &values_[i];
@@ -422,12 +425,12 @@ public:
     }
 
 private:
-    static constexpr uint64_t kEmpty = ~uint64_t{0};
+    static constexpr Key kEmpty = static_cast<Key>(~Key{0});
 
-    size_t Slot(uint64_t key) const
+    size_t Slot(Key key) const
     {
         size_t mask = keys_.size() - 1;
-        size_t i = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) & mask;
+        size_t i = static_cast<size_t>((static_cast<uint64_t>(key) * 0x9E3779B97F4A7C15ull) >> 20) & mask;
         while (keys_[i] != kEmpty && keys_[i] != key)
             i = (i + 1) & mask;
         return i;
@@ -435,8 +438,8 @@ private:
 
     void Grow(size_t size)
     {
-        std::vector<uint64_t> keys = std::move(keys_);
-        std::vector<int64_t> values = std::move(values_);
+        std::vector<Key> keys = std::move(keys_);
+        std::vector<Value> values = std::move(values_);
         keys_.assign(size, kEmpty);
         values_.assign(size, 0);
         for (size_t i = 0; i < keys.size(); i++)
@@ -447,15 +450,16 @@ private:
             }
     }
 
-    std::vector<uint64_t> keys_;
-    std::vector<int64_t> values_;
+    std::vector<Key> keys_;
+    std::vector<Value> values_;
     size_t used_ = 0;
 };
 
 // Sequences of symbols kept one after the other in one array, so that many
 // short ones take no allocation each.
+template <class Symbol>
 struct Sequences {
-    std::vector<int> symbols;
+    std::vector<Symbol> symbols;
     std::vector<uint32_t> start{0};  // where each sequence starts in `symbols`, and where the last ends
 
     size_t size() const { return start.size() - 1; }
@@ -467,9 +471,21 @@ struct Sequences {
 // (weighted by how often each sequence is used), merging them one pair at a
 // time while a merge is judged worth its entry and the budget lasts. Used
 // for pieces of rare words (the symbols are characters) and for phrases
-// (the symbols are the natural words of whole texts).
+// (the symbols are the natural words of whole texts). `Symbol` is the type
+// a sequence's symbols are kept in: 16 bits where all the symbols there
+// can be fit (pieces: the characters and the pieces learned, at most the
+// dictionary's 16383 words), so that the sequences, and the pairs and
+// counts kept for them, take half the room.
+template <class Symbol>
 class PieceLearner {
 public:
+    static constexpr bool kNarrow = sizeof(Symbol) <= 2;
+    // A pair of symbols as one number, the first in its upper half; what a
+    // pair is used, a count of its uses (a use is one text, fewer than
+    // 2^31 of them in all).
+    using Key = std::conditional_t<kNarrow, uint32_t, uint64_t>;
+    using Count = std::conditional_t<kNarrow, int32_t, int64_t>;
+
     enum class Mode {
         // A piece is kept when it is used at least two thirds of its bytes'
         // worth: most pieces take two-byte ids.
@@ -480,7 +496,7 @@ public:
         Phrases,
     };
 
-    PieceLearner(std::vector<std::string> symbols, Sequences sequences, std::vector<int64_t> weights, Mode mode)
+    PieceLearner(TextList symbols, Sequences<Symbol> sequences, std::vector<Count> weights, Mode mode)
         : sym_(std::move(symbols)), words_(std::move(sequences)), freq_(std::move(weights)), mode_(mode)
     {
         firstPiece_ = sym_.size();
@@ -500,52 +516,52 @@ public:
                 use_[static_cast<size_t>(sym)] += freq_[w];
         }
         if (mode_ == Mode::Pieces) {
-            PairMap all;
+            PairMap<Key, int64_t> all;
             for (size_t w = 0; w < words_.size(); w++) {
-                std::span<const int> s = Word(w);
+                std::span<const Symbol> s = Word(w);
                 for (size_t i = 0; i + 1 < s.size(); i++)
-                    all[Key(s[i], s[i + 1])] += freq_[w];
+                    all[KeyOf(s[i], s[i + 1])] += freq_[w];
             }
-            all.ForEach([&](uint64_t k, int64_t c) {
+            all.ForEach([&](Key k, int64_t c) {
                 if (c >= 2)
-                    PairAt(k).count = c;
+                    PairAt(k).count = static_cast<Count>(c);
             });
         } else {
-            std::vector<uint64_t> met;
+            std::vector<Key> met;
             size_t pairs = 0;
             for (size_t w = 0; w < words_.size(); w++)
                 pairs += length_[w] > 0 ? (length_[w] - 1) * (freq_[w] > 1 ? 2 : 1) : 0;
             met.reserve(pairs);
             for (size_t w = 0; w < words_.size(); w++) {
-                std::span<const int> s = Word(w);
+                std::span<const Symbol> s = Word(w);
                 for (size_t i = 0; i + 1 < s.size(); i++) {
-                    met.push_back(Key(s[i], s[i + 1]));
+                    met.push_back(KeyOf(s[i], s[i + 1]));
                     if (freq_[w] > 1)
-                        met.push_back(Key(s[i], s[i + 1]));
+                        met.push_back(KeyOf(s[i], s[i + 1]));
                 }
             }
             std::sort(met.begin(), met.end());
             for (size_t i = 0; i + 1 < met.size(); i++)
                 if (met[i] == met[i + 1])
                     PairAt(met[i]);
-            met = std::vector<uint64_t>();
+            met = std::vector<Key>();
             for (size_t w = 0; w < words_.size(); w++) {
-                std::span<const int> s = Word(w);
+                std::span<const Symbol> s = Word(w);
                 for (size_t i = 0; i + 1 < s.size(); i++)
-                    if (Pair *p = FindPair(Key(s[i], s[i + 1])))
+                    if (Pair *p = FindPair(KeyOf(s[i], s[i + 1])))
                         p->count += freq_[w];
             }
         }
         for (size_t w = 0; w < words_.size(); w++) {
-            std::span<const int> s = Word(w);
+            std::span<const Symbol> s = Word(w);
             for (size_t i = 0; i + 1 < s.size(); i++) {
-                uint64_t k = Key(s[i], s[i + 1]);
-                if (Count(k) >= 2)
+                Key k = KeyOf(s[i], s[i + 1]);
+                if (CountOf(k) >= 2)
                     AddWhere(k, static_cast<int>(w));
             }
         }
-        pairOf_.ForEach([&](uint64_t k, int64_t slot) {
-            int64_t c = pairs_[static_cast<size_t>(slot - 1)].count;
+        pairOf_.ForEach([&](Key k, uint32_t slot) {
+            Count c = pairs_[slot - 1].count;
             if (c > 0)
                 heap_.push({c, k});
         });
@@ -567,11 +583,11 @@ public:
         while (wordsLeft > 0 && !heap_.empty()) {
             Item top = heap_.top();
             heap_.pop();
-            if (Count(top.key) != top.count)
+            if (CountOf(top.key) != top.count)
                 continue;  // stale
             if (top.count < 2)
                 break;
-            int a = static_cast<int>(top.key >> 32), b = static_cast<int>(top.key & 0xFFFFFFFF);
+            int a = static_cast<int>(top.key >> kHalf), b = static_cast<int>(top.key & kLow);
             size_t len = sym_[static_cast<size_t>(a)].size() + sym_[static_cast<size_t>(b)].size();
             // Counts of a pair never grow, so a pair refused now stays refused.
             if (len + 1 > bytesLeft || !Worth(a, b, top.count, len))
@@ -585,31 +601,33 @@ public:
     // The symbols learned, in the order they were made; symbol k of the
     // merges is firstPiece + k.
     size_t FirstLearned() const { return firstPiece_; }
-    const std::vector<std::string> &Symbols() const { return sym_; }
+    const TextList &Symbols() const { return sym_; }
     // The symbols, leaving the learner without them.
-    std::vector<std::string> TakeSymbols() { return std::move(sym_); }
+    TextList TakeSymbols() { return std::move(sym_); }
     const std::vector<std::pair<int, int>> &Merges() const { return merges_; }
     size_t SequenceCount() const { return words_.size(); }
-    std::span<const int> Sequence(size_t w) const { return Word(w); }
-    const std::vector<int64_t> &Weights() const { return freq_; }
+    std::span<const Symbol> Sequence(size_t w) const { return Word(w); }
+    const std::vector<Count> &Weights() const { return freq_; }
 
 private:
     struct Item {
-        int64_t count;
-        uint64_t key;
+        Count count;
+        Key key;
         bool operator<(const Item &o) const { return count != o.count ? count < o.count : key > o.key; }
     };
 
-    static uint64_t Key(int a, int b) { return (static_cast<uint64_t>(a) << 32) | static_cast<uint32_t>(b); }
+    static constexpr int kHalf = static_cast<int>(sizeof(Key) * 4);
+    static constexpr Key kLow = static_cast<Key>((Key{1} << kHalf) - 1);
+    static Key KeyOf(int a, int b) { return static_cast<Key>((static_cast<Key>(a) << kHalf) | (static_cast<Key>(b) & kLow)); }
 
-    std::span<const int> Word(size_t w) const { return {words_.symbols.data() + words_.start[w], length_[w]}; }
+    std::span<const Symbol> Word(size_t w) const { return {words_.symbols.data() + words_.start[w], length_[w]}; }
 
     static constexpr size_t kOneByteIds = 127;
 
-    bool Worth(int a, int b, int64_t count, size_t len) const
+    bool Worth(int a, int b, Count count, size_t len) const
     {
         if (mode_ == Mode::Pieces)
-            return count * 3 >= static_cast<int64_t>(len + 1) * 2;
+            return static_cast<int64_t>(count) * 3 >= static_cast<int64_t>(len + 1) * 2;
         auto idBytes = [&](int64_t use) -> int64_t { return use >= oneByteUse_ ? 1 : 2; };
         int64_t parts = idBytes(use_[static_cast<size_t>(a)]) + idBytes(use_[static_cast<size_t>(b)]);
         int64_t own = idBytes(count);
@@ -620,55 +638,57 @@ private:
     // A pair of symbols used twice or more: how often, and the words that
     // held it when it appeared (some may not any more).
     struct Pair {
-        int64_t count = 0;  // 0 or less: not at all
+        Count count = 0;  // 0 or less: not at all
         std::vector<int> words;
     };
 
     // The pair's record, made when it is not there yet.
-    Pair &PairAt(uint64_t key)
+    Pair &PairAt(Key key)
     {
-        int64_t &slot = pairOf_[key];
+        uint32_t &slot = pairOf_[key];
         if (slot == 0) {
             pairs_.emplace_back();
-            slot = static_cast<int64_t>(pairs_.size());
+            slot = static_cast<uint32_t>(pairs_.size());
         }
-        return pairs_[static_cast<size_t>(slot - 1)];
+        return pairs_[slot - 1];
     }
 
-    Pair *FindPair(uint64_t key)
+    Pair *FindPair(Key key)
     {
-        const int64_t *slot = pairOf_.Find(key);
-        return slot ? &pairs_[static_cast<size_t>(*slot - 1)] : nullptr;
+        const uint32_t *slot = pairOf_.Find(key);
+        return slot ? &pairs_[*slot - 1] : nullptr;
     }
 
-    int64_t Count(uint64_t key) const
+    Count CountOf(Key key) const
     {
-        int64_t slot = pairOf_.Get(key);
-        return slot > 0 ? pairs_[static_cast<size_t>(slot - 1)].count : 0;
+        uint32_t slot = pairOf_.Get(key);
+        return slot > 0 ? pairs_[slot - 1].count : 0;
     }
 
-    std::vector<int> &Where(uint64_t key) { return PairAt(key).words; }
+    std::vector<int> &Where(Key key) { return PairAt(key).words; }
 
     // Notes that word w holds the pair; a word is noted once however often it holds it.
-    void AddWhere(uint64_t key, int w)
+    void AddWhere(Key key, int w)
     {
         std::vector<int> &list = Where(key);
         if (list.empty() || list.back() != w)
             list.push_back(w);
     }
 
-    static void Pairs(std::span<const int> s, std::vector<uint64_t> &p)
+    static void Pairs(std::span<const Symbol> s, std::vector<Key> &p)
     {
         p.clear();
         for (size_t i = 0; i + 1 < s.size(); i++)
-            p.push_back(Key(s[i], s[i + 1]));
+            p.push_back(KeyOf(s[i], s[i + 1]));
         std::sort(p.begin(), p.end());
     }
 
-    void Merge(int a, int b, uint64_t key)
+    void Merge(int a, int b, Key key)
     {
         int fresh = static_cast<int>(sym_.size());
-        sym_.push_back(sym_[static_cast<size_t>(a)] + sym_[static_cast<size_t>(b)]);
+        joined_.assign(sym_[static_cast<size_t>(a)]);
+        joined_ += sym_[static_cast<size_t>(b)];
+        sym_.Add(joined_);
         merges_.push_back({a, b});
         use_.push_back(0);
         changed_.clear();
@@ -682,17 +702,17 @@ private:
             if (seen_[static_cast<size_t>(w)] == fresh)
                 continue;
             seen_[static_cast<size_t>(w)] = fresh;
-            std::span<int> s(words_.symbols.data() + words_.start[static_cast<size_t>(w)], length_[static_cast<size_t>(w)]);
+            std::span<Symbol> s(words_.symbols.data() + words_.start[static_cast<size_t>(w)], length_[static_cast<size_t>(w)]);
             bool has = false;
             for (size_t i = 0; i + 1 < s.size() && !has; i++)
                 has = s[i] == a && s[i + 1] == b;
             if (!has)
                 continue;
             merged_.clear();
-            int64_t f = freq_[static_cast<size_t>(w)];
+            Count f = freq_[static_cast<size_t>(w)];
             for (size_t i = 0; i < s.size(); i++) {
                 if (i + 1 < s.size() && s[i] == a && s[i + 1] == b) {
-                    merged_.push_back(fresh);
+                    merged_.push_back(static_cast<Symbol>(fresh));
                     use_[static_cast<size_t>(a)] -= f;
                     use_[static_cast<size_t>(b)] -= f;
                     use_[static_cast<size_t>(fresh)] += f;
@@ -728,10 +748,10 @@ private:
         // those used twice or more are counted and their words noted, since
         // their counts grow no more.
         std::stable_sort(made_.begin(), made_.end(),
-                         [](const std::pair<uint64_t, int> &x, const std::pair<uint64_t, int> &y) { return x.first < y.first; });
+                         [](const std::pair<Key, int> &x, const std::pair<Key, int> &y) { return x.first < y.first; });
         for (size_t i = 0; i < made_.size();) {
             size_t j = i;
-            int64_t c = 0;
+            Count c = 0;
             for (; j < made_.size() && made_[j].first == made_[i].first; j++)
                 c += freq_[static_cast<size_t>(made_[j].second)];
             if (c >= 2) {
@@ -746,7 +766,7 @@ private:
         changed_.erase(std::unique(changed_.begin(), changed_.end()), changed_.end());
         // A pair used less than twice is never merged: its words are not
         // needed any more.
-        for (uint64_t k : changed_) {
+        for (Key k : changed_) {
             Pair *p = FindPair(k);
             if (p && p->count >= 2)
                 heap_.push({p->count, k});
@@ -755,17 +775,19 @@ private:
         }
     }
 
-    std::vector<std::string> sym_;
+    TextList sym_;
+    std::string joined_;  // the text of a symbol being made
     size_t firstPiece_ = 0;
-    Sequences words_;               // a merge shortens a sequence in place
+    Sequences<Symbol> words_;       // a merge shortens a sequence in place
     std::vector<uint32_t> length_;  // of each sequence as merged so far
-    std::vector<int64_t> freq_;
-    PairMap pairOf_;            // pair -> 1 + its index in pairs_
-    std::vector<Pair> pairs_;  // the pairs used twice or more, and those that were
+    std::vector<Count> freq_;
+    PairMap<Key, uint32_t> pairOf_;  // pair -> 1 + its index in pairs_
+    std::vector<Pair> pairs_;        // the pairs used twice or more, and those that were
     std::priority_queue<Item> heap_;
-    std::vector<uint64_t> changed_, before_, after_;
-    std::vector<std::pair<uint64_t, int>> made_;  // pairs a merge makes, with their words
-    std::vector<int> affected_, merged_;
+    std::vector<Key> changed_, before_, after_;
+    std::vector<std::pair<Key, int>> made_;  // pairs a merge makes, with their words
+    std::vector<int> affected_;
+    std::vector<Symbol> merged_;
     std::vector<int> seen_;
     Mode mode_;
     std::vector<int64_t> use_;  // times each symbol is used
@@ -773,17 +795,22 @@ private:
     std::vector<std::pair<int, int>> merges_;
 };
 
-// A learner of pieces for the rare words, from their characters.
-PieceLearner CharacterLearner(const std::vector<char> &chars, const Kinds &kinds, const std::vector<bool> &rare)
+// Learns pieces for the rare words from their characters, within the
+// room left, and adds them to `entries`. The symbols are 16 bits wide when
+// the characters and every piece that can be learned fit.
+template <class Symbol>
+void LearnPieces(const std::vector<char> &chars, const Kinds &kinds, const std::vector<bool> &rare, size_t wordsLeft,
+                 size_t bytesLeft, std::vector<std::string> &entries)
 {
-    int symOf[256] = {};
-    std::vector<std::string> symbols;
+    using Learner = PieceLearner<Symbol>;
+    Symbol symOf[256] = {};
+    TextList symbols;
     for (char c : chars) {
-        symOf[static_cast<unsigned char>(c)] = static_cast<int>(symbols.size());
-        symbols.push_back(std::string(1, c));
+        symOf[static_cast<unsigned char>(c)] = static_cast<Symbol>(symbols.size());
+        symbols.Add(std::string_view(&c, 1));
     }
-    Sequences words;
-    std::vector<int64_t> weights;
+    Sequences<Symbol> words;
+    std::vector<typename Learner::Count> weights;
     size_t length = 0;
     for (size_t k = 0; k < kinds.size(); k++)
         length += rare[k] ? kinds[k].first.size() : 0;
@@ -794,9 +821,13 @@ PieceLearner CharacterLearner(const std::vector<char> &chars, const Kinds &kinds
         for (char c : kinds[k].first)
             words.symbols.push_back(symOf[static_cast<unsigned char>(c)]);
         words.End();
-        weights.push_back(static_cast<int64_t>(kinds[k].second));
+        weights.push_back(static_cast<typename Learner::Count>(kinds[k].second));
     }
-    return PieceLearner(std::move(symbols), std::move(words), std::move(weights), PieceLearner::Mode::Pieces);
+    Learner learner(std::move(symbols), std::move(words), std::move(weights), Learner::Mode::Pieces);
+    learner.Learn(wordsLeft, bytesLeft);
+    const TextList &learned = learner.Symbols();
+    for (size_t i = learner.FirstLearned(); i < learned.size(); i++)
+        entries.emplace_back(learned[i]);
 }
 
 }  // namespace
@@ -823,8 +854,8 @@ bool Dictionary::Build(std::vector<std::string_view> texts, const std::vector<st
     stats_ = {};
     // Every text as a sequence of its natural words; texts stored more than
     // once are one sequence used that many times.
-    std::vector<std::string> symbols;
-    Sequences sequences;
+    TextList symbols;
+    Sequences<int> sequences;
     std::vector<int64_t> weights;
     {
         TextIndex symbolOf, sequenceOf;
@@ -842,7 +873,7 @@ bool Dictionary::Build(std::vector<std::string_view> texts, const std::vector<st
                 int k = symbolOf.Find(w, symbolText);
                 if (k < 0) {
                     k = static_cast<int>(symbols.size());
-                    symbols.emplace_back(w);
+                    symbols.Add(w);
                     symbolOf.Add(k, symbolText);
                 }
                 sequences.symbols.push_back(k);
@@ -862,18 +893,11 @@ bool Dictionary::Build(std::vector<std::string_view> texts, const std::vector<st
     // they save outweigh their entries.
     std::vector<uint64_t> use;
     {
-        PieceLearner phraseLearner(std::move(symbols), std::move(sequences), std::move(weights),
-                                   PieceLearner::Mode::Phrases);
+        PieceLearner<int> phraseLearner(std::move(symbols), std::move(sequences), std::move(weights),
+                                        PieceLearner<int>::Mode::Phrases);
         phraseLearner.Learn(limits.maxWords / 8, limits.maxBytes / 8);
-        {
-            std::vector<std::string> made = phraseLearner.TakeSymbols();
-            size_t chars = 0;
-            for (const std::string &t : made)
-                chars += t.size();
-            symbolText_.Reserve(made.size(), chars);
-            for (const std::string &t : made)
-                symbolText_.Add(t);
-        }
+        symbolText_ = phraseLearner.TakeSymbols();
+        symbolText_.ShrinkToFit();
         firstPhrase_ = phraseLearner.FirstLearned();
         phraseParts_ = phraseLearner.Merges();
         for (size_t m = 0; m < phraseParts_.size(); m++)
@@ -998,10 +1022,10 @@ bool Dictionary::Build(std::vector<std::string_view> texts, const std::vector<st
         std::vector<std::string> entries(base.begin(), base.end());
         {
             ReleaseFreedMemory();  // what the phrases took, before the pieces' tables are made
-            PieceLearner learner = CharacterLearner(chars, kinds, rare);
-            learner.Learn(wordsLeft, bytesLeft);
-            const std::vector<std::string> &learned = learner.Symbols();
-            entries.insert(entries.end(), learned.begin() + static_cast<long>(learner.FirstLearned()), learned.end());
+            if (chars.size() + wordsLeft < UINT16_MAX)
+                LearnPieces<uint16_t>(chars, kinds, rare, wordsLeft, bytesLeft, entries);
+            else
+                LearnPieces<int>(chars, kinds, rare, wordsLeft, bytesLeft, entries);
         }
         entries = sortedUnique(std::move(entries));
         Plan trial;

@@ -123,6 +123,12 @@ public:
         chars_.clear();
         ends_.clear();
     }
+    // Lets go of the room kept for texts to come.
+    void ShrinkToFit()
+    {
+        chars_.shrink_to_fit();
+        ends_.shrink_to_fit();
+    }
 
 private:
     std::string chars_;

@@ -9,6 +9,7 @@
 #include <yaml-cpp/mark.h>
 #include <yaml-cpp/parser.h>
 
+#include <functional>
 #include <istream>
 #include <map>
 #include <set>
@@ -28,6 +29,11 @@ namespace {
 // twenty times the size of the text for a large set.) Aliases are refused
 // where they stand: one of them can make a small file stand for millions of
 // questions, and a question set has no use for them.
+//
+// The subjects hold nearly all of a set, and are read one at a time: each
+// item of the file's `subjects` list (the first key of that name, when its
+// value is a list) is handed to a reader as soon as it ends and then taken
+// out of the tree, so that the tree never holds more than one subject.
 class Tree : public YAML::EventHandler {
 public:
     enum Kind : uint8_t { kNull, kScalar, kSequence, kMap };
@@ -43,10 +49,11 @@ public:
         YAML::Mark mark;
     };
 
-    explicit Tree(std::string_view source) : source_(source)
+    // `onSubject` reads an item of the subjects list, given as its index in
+    // the tree, while it is there.
+    Tree(std::string_view source, std::function<void(uint32_t)> onSubject)
+        : source_(source), onSubject_(std::move(onSubject))
     {
-        text_.reserve(source.size());
-        nodes_.reserve(source.size() / 16);
         ForEachLine(source, [&](std::string_view line, int) {
             lineStart_.push_back(static_cast<uint32_t>(line.data() - source.data()));
         });
@@ -73,6 +80,9 @@ public:
     }
 
     bool Empty() const { return nodes_.empty(); }
+    // True when the subjects list was read item by item: in the tree it is
+    // an empty list.
+    bool SubjectsStreamed() const { return subjects_ != kNoNode; }
     const Record &At(uint32_t i) const { return nodes_[i]; }
     uint32_t Kid(uint32_t i) const { return kids_[i]; }
     std::string_view Text(const Record &r) const { return std::string_view(text_).substr(r.first, r.count); }
@@ -88,6 +98,7 @@ public:
         nodes_[n].first = static_cast<uint32_t>(text_.size());
         nodes_[n].count = static_cast<uint32_t>(word.size());
         text_ += word;
+        Ended(n);
     }
     void OnAlias(const YAML::Mark &mark, YAML::anchor_t) override { throw AliasMet{mark}; }
     void OnScalar(const YAML::Mark &mark, const std::string &, YAML::anchor_t, const std::string &value) override
@@ -96,6 +107,7 @@ public:
         nodes_[n].first = static_cast<uint32_t>(text_.size());
         nodes_[n].count = static_cast<uint32_t>(value.size());
         text_ += value;
+        Ended(n);
     }
     void OnSequenceStart(const YAML::Mark &mark, const std::string &, YAML::anchor_t, YAML::EmitterStyle::value) override
     {
@@ -109,9 +121,22 @@ public:
     void OnMapEnd() override { Close(); }
 
 private:
+    static constexpr uint32_t kNoNode = UINT32_MAX;
+
     uint32_t Add(Kind kind, const YAML::Mark &mark)
     {
         auto n = static_cast<uint32_t>(nodes_.size());
+        bool item = subjects_ != kNoNode && open_.size() == 2 && open_[1].first == subjects_;
+        if (item) {
+            itemKids_ = kids_.size();
+            itemText_ = text_.size();
+        }
+        // The value of the top mapping's first key `subjects`, when a list,
+        // is read item by item.
+        bool subjects = wantSubjects_ && open_.size() == 1 && open_[0].first == 0;
+        wantSubjects_ = false;
+        if (subjects && kind == kSequence)
+            subjects_ = n;
         nodes_.push_back({kind, mark.line, 0, 0});
         if (!open_.empty())
             pending_.push_back(n);
@@ -133,6 +158,26 @@ private:
         nodes_[n].count = static_cast<uint32_t>(pending_.size() - from);
         kids_.insert(kids_.end(), pending_.begin() + static_cast<long>(from), pending_.end());
         pending_.resize(from);
+        Ended(n);
+    }
+
+    // Called as each node is complete: a key of the top mapping named
+    // `subjects` announces the list to read item by item, and an item of
+    // that list is read and let go of.
+    void Ended(uint32_t n)
+    {
+        if (open_.size() == 1 && open_[0].first == 0 && nodes_[0].kind == kMap && !subjectsKeyMet_ &&
+            (pending_.size() - open_[0].second) % 2 == 1 && nodes_[n].kind == kScalar && Text(nodes_[n]) == "subjects") {
+            subjectsKeyMet_ = true;
+            wantSubjects_ = true;
+        }
+        if (subjects_ == kNoNode || open_.size() != 2 || open_[1].first != subjects_ || n == subjects_)
+            return;
+        onSubject_(n);
+        nodes_.resize(n);
+        kids_.resize(itemKids_);
+        text_.resize(itemText_);
+        pending_.pop_back();
     }
 
     // The text that yaml-cpp reads as null (null, Null, NULL, ~) and would
@@ -167,6 +212,11 @@ private:
     std::string text_;
     std::vector<std::pair<uint32_t, size_t>> open_;  // lists and mappings not yet ended
     std::vector<uint32_t> pending_;                  // their children so far
+    std::function<void(uint32_t)> onSubject_;
+    bool subjectsKeyMet_ = false;  // the top mapping's first key `subjects` has been met
+    bool wantSubjects_ = false;    // ... and its value is the next node
+    uint32_t subjects_ = kNoNode;  // the subjects list read item by item
+    size_t itemKids_ = 0, itemText_ = 0;  // where the item being read starts in kids_ and text_
 };
 
 // A node of the tree, read the way the question-set reader reads YAML. A
@@ -356,6 +406,7 @@ public:
     void ReadBox(const Entry &e, const std::string &para, const std::string &firstLine, int lineCount,
                  QuestionSet &set);
     void ReadSubjects(const Entry &e, QuestionSet &set);
+    void ReadSubject(const Node &item, QuestionSet &set);
     void ReadQuestion(const Node &n, Subject &s);
     void ReadHumor(const Entry &e, QuestionSet &set);
     void ReadBrowse(const Entry &e, QuestionSet &set);
@@ -516,29 +567,32 @@ void Reader::ReadSubjects(const Entry &e, QuestionSet &set)
     size_t n = 0;
     if (!List(e, "subjects", n))
         return;
-    for (size_t i = 0; i < n; i++) {
-        const Node item = e.value[i];
-        Place at = At(item);
-        Entries s;
-        if (!Map(item, at, "a subject", {"name", "questions"}, s))
-            continue;
-        Subject subject;
-        if (!s.count("name")) {
-            Error(at, "the subject has no name");
-            continue;
-        }
-        if (!Get(s["name"], "the subject's name", subject.name))
-            continue;
-        size_t count = 0;
-        if (!s.count("questions")) {
-            Error(at, "subject '" + subject.name.value + "' has no questions");
-        } else if (List(s["questions"], "questions", count)) {
-            subject.questions.reserve(count);
-            for (size_t k = 0; k < count; k++)
-                ReadQuestion(s["questions"].value[k], subject);
-        }
-        set.subjects.push_back(std::move(subject));
+    for (size_t i = 0; i < n; i++)
+        ReadSubject(e.value[i], set);
+}
+
+void Reader::ReadSubject(const Node &item, QuestionSet &set)
+{
+    Place at = At(item);
+    Entries s;
+    if (!Map(item, at, "a subject", {"name", "questions"}, s))
+        return;
+    Subject subject;
+    if (!s.count("name")) {
+        Error(at, "the subject has no name");
+        return;
     }
+    if (!Get(s["name"], "the subject's name", subject.name))
+        return;
+    size_t count = 0;
+    if (!s.count("questions")) {
+        Error(at, "subject '" + subject.name.value + "' has no questions");
+    } else if (List(s["questions"], "questions", count)) {
+        subject.questions.reserve(count);
+        for (size_t k = 0; k < count; k++)
+            ReadQuestion(s["questions"].value[k], subject);
+    }
+    set.subjects.push_back(std::move(subject));
 }
 
 bool ValidId(const std::string &id, bool indicator)
@@ -679,7 +733,13 @@ namespace {
 bool ParseUtf8(std::string text, const std::string &file, QuestionSet &out, Diagnostics &diag)
 {
     int before = diag.errors();
-    Tree tree(text);
+    // The subjects are read as the YAML reader reaches them; their messages
+    // are kept apart and told after the database section's, as though the
+    // whole file had been read first.
+    Diagnostics subjectDiag;
+    Reader subjectReader(file, subjectDiag);
+    QuestionSet subjects;
+    Tree tree(text, [&](uint32_t item) { subjectReader.ReadSubject(Node(&tree, item), subjects); });
     try {
         TextBuffer buffer(text);
         std::istream in(&buffer);
@@ -717,8 +777,18 @@ bool ParseUtf8(std::string text, const std::string &file, QuestionSet &out, Diag
     try {
         if (top.count("database"))
             r.ReadDatabase(top["database"], out);
-        if (top.count("subjects"))
+        if (top.count("subjects") && tree.SubjectsStreamed()) {
+            for (const Message &m : subjectDiag.messages()) {
+                if (m.error)
+                    diag.error(m.at, m.text);
+                else
+                    diag.warn(m.at, m.text);
+            }
+            for (Subject &s : subjects.subjects)
+                out.subjects.push_back(std::move(s));
+        } else if (top.count("subjects")) {
             r.ReadSubjects(top["subjects"], out);
+        }
         if (top.count("humor"))
             r.ReadHumor(top["humor"], out);
         if (top.count("browse"))
