@@ -1,6 +1,7 @@
 // mwdc: compiles question sets (the native YAML format, Open Trivia DB JSON,
 // Moodle GIFT and Aiken, bsdgames quiz files) into a Mindwick database.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "platform/pc.h"
 #include "tools/mwdlib/compile.h"
 #include "tools/mwdlib/import.h"
+#include "tools/mwdlib/memory.h"
 #include "tools/mwdlib/metrics.h"
 #include "tools/mwdlib/report.h"
 #include "tools/mwdlib/text.h"
@@ -222,8 +224,13 @@ int Run(int argc, char **argv)
     mwt::Image image;
     std::string bytes;
     mwt::WriteStats ws;
-    if (diag.errors() == 0)
+    if (diag.errors() == 0) {
         mwt::CompileSet(std::move(set), options, image, bytes, ws, diag);
+        // Only the image and the database's bytes are left: what the
+        // compiler's tables took goes back to the system before the report
+        // (its texts and their gzip) and the write.
+        mwt::ReleaseFreedMemory();
+    }
     if (diag.warnings() > 0 && werror && diag.errors() == 0)
         diag.error({}, "warnings are treated as errors (--werror)");
     diag.print(std::cerr, warnings);
@@ -247,6 +254,35 @@ int Run(int argc, char **argv)
 }
 
 }  // namespace
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MWDC_SANITIZED 1
+#endif
+#endif
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(MWDC_SANITIZED)
+// Every block the compiler takes comes through here. Its resident size
+// climbs where a large block is taken (a table grown, a stage's lists): such
+// a block comes fresh from the system, while the small blocks freed since
+// the last one stay resident, scattered between blocks still in use. They
+// go back to the system first, so that they do not add to the peak (1 to
+// 2 MB of the largest sets' peak, for some 50 ms of CPU in all). Left to
+// the sanitizers where they check the program.
+void *operator new(std::size_t size)
+{
+    constexpr std::size_t kLargeBlock = 512 * 1024;
+    if (size >= kLargeBlock)
+        mwt::ReleaseFreedMemory();
+    for (;;) {
+        if (void *p = std::malloc(size != 0 ? size : 1))
+            return p;
+        std::new_handler handler = std::get_new_handler();
+        if (!handler)
+            throw std::bad_alloc();
+        handler();
+    }
+}
+#endif
 
 int main(int argc, char **argv)
 {
