@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "database/database.h"
@@ -16,6 +17,7 @@
 #include "tests/support/power_on.h"
 #include "tests/support/question_sets.h"
 #include "tests/support/support.h"
+#include "tools/mwdlib/browse.h"
 #include "tools/mwdlib/emit_yaml.h"
 #include "tools/mwdlib/read_image.h"
 
@@ -227,6 +229,33 @@ TEST(MwdcRoundTrip, ChosenBrowseWordsListAtMostFiftyQuestions)
     mwtest::Compiled given = mwtest::CompileYaml(yaml + "browse: [Zanzibar]\n");
     ASSERT_TRUE(given.ok) << given.all();
     EXPECT_EQ(listed(given.image, "Zanzibar"), 51);
+}
+
+// A chosen word is shown as the questions write it most often; on a tie,
+// as it was first written.
+TEST(MwdcRoundTrip, ChosenBrowseWordsTakeTheSpellingUsedMostOften)
+{
+    const std::pair<const char *, const char *> texts[] = {
+        {"Where is Paris near nile and volga?", "Paris"},
+        {"Is PARIS by the Nile?", "Rome"},
+        {"The VOLGA or the Volga?", "VOLGA Volga"},
+    };
+    std::vector<mwt::ImageQuestion> questions(std::size(texts));
+    for (size_t i = 0; i < std::size(texts); i++) {
+        questions[i].Set(0, texts[i].first);
+        questions[i].Set(8, texts[i].second);
+    }
+    std::vector<mwt::ImageList> chosen = mwt::ChooseBrowseWords(questions, mwt::Metrics(), 100, 1000, 50);
+    std::map<std::string, std::string> shown;  // lower case -> as shown
+    for (const mwt::ImageList &b : chosen) {
+        std::string lower = b.name;
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+        shown[lower] = b.name;
+    }
+    EXPECT_EQ(shown["paris"], "Paris");  // 2 to 1
+    EXPECT_EQ(shown["nile"], "nile");    // 1 to 1: the first written
+    EXPECT_EQ(shown["volga"], "VOLGA");  // 2, 2 and 1: the first in character order of the most used
+    EXPECT_EQ(shown["rome"], "Rome");
 }
 
 TEST(MwdcRoundTrip, DumperRunsAsAProgram)

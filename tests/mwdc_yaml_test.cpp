@@ -2,7 +2,11 @@
 // the font's characters, errors at their lines.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "tests/mwdc_helpers.h"
+#include "tests/support/question_sets.h"
+#include "tests/support/support.h"
 #include "tools/mwdlib/source_yaml.h"
 
 namespace {
@@ -185,4 +189,68 @@ TEST(MwdcYaml, SubjectsReadAsTheyComeKeepTheMessagesInOrder)
     mwt::Diagnostics notList;
     Parse("subjects: Things\n", notList, &ok);
     EXPECT_TRUE(notList.has("set.yaml:1: subjects must be a list"));
+}
+
+// A file is read a piece at a time as the YAML reader goes, keeping only the
+// lines about where it reads: what it gives must be what the same text in
+// memory gives, with the words of nulls, the hints of errors and the lines
+// of messages far into the file and across the pieces' borders.
+TEST(MwdcYaml, AFileReadInPiecesGivesWhatItsWholeTextGives)
+{
+    auto describe = [](const mwt::QuestionSet &set, const mwt::Diagnostics &diag) {
+        std::ostringstream out;
+        for (const mwt::Subject &s : set.subjects) {
+            out << s.name.value << "@" << s.name.at.str() << "\n";
+            for (const mwt::Question &q : s.questions) {
+                out << q.at.str() << " " << q.question.value << "|" << q.answer.value << "@" << q.answer.at.str();
+                for (const mwt::Text &w : q.wrong)
+                    out << "|" << w.value;
+                out << "|" << (q.hint ? q.hint->value : "-") << "\n";
+            }
+        }
+        for (const mwt::Resource &r : set.resources)
+            out << r.name << "=" << r.text.value << "@" << r.text.at.str() << "\n";
+        for (const mwt::Text &b : set.browse)
+            out << "browse " << b.value << "@" << b.at.str() << "\n";
+        for (const mwt::Message &m : diag.messages())
+            out << (m.error ? "error " : "warning ") << m.at.str() << ": " << m.text << "\n";
+        return out.str();
+    };
+    GeneratedSetOptions options;
+    options.subjects = 3;
+    options.questions = 1500;
+    const std::string set = GenerateQuestionSetYaml(options);
+    ASSERT_GT(set.size(), 4u * 65536);
+    // A null written as ~ whose line crosses each of a few places around
+    // the end of the first piece.
+    std::vector<std::string> texts;
+    for (size_t shift = 0; shift < 12; shift++) {
+        std::string t = "resources:\n";
+        const char digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+        for (int i = 0; t.size() < 65536 - 200; i++)
+            t += std::string("  R") + digits[i / 36 % 36] + digits[i % 36] + ": padding text\n";
+        t += "  PAD: " + std::string(65536 - 8 + shift - t.size() - 8, 'x') + "\n";
+        t += "  NUL: ~   # comment\n  ZZZ: after\n";  // the ~ at 65536 - 8 + shift
+        texts.push_back(t);
+    }
+    texts.push_back(set + "browse: [~, Null, null value]\n");
+    texts.push_back(set + "browse: [Why?, No]\n");
+    texts.push_back("\xEF\xBB\xBF" + set);
+    texts.push_back(set + "resources:\n  NOTE: caf\xE9\n");  // not UTF-8: read whole as Windows-1252
+    texts.push_back(set.substr(0, set.size() / 2) + "\n  - {broken\n");
+    texts.push_back("");
+    TempDir dir;
+    for (size_t i = 0; i < texts.size(); i++) {
+        dir.write("set.yaml", texts[i]);
+        const std::string path = dir.file("set.yaml");
+        mwt::Diagnostics fromFile, fromText;
+        mwt::QuestionSet a, b;
+        bool okFile = mwt::LoadYamlSet(path, a, fromFile);
+        bool okText = mwt::ParseYamlSet(texts[i], path, b, fromText);
+        EXPECT_EQ(okFile, okText) << "text " << i;
+        EXPECT_EQ(describe(a, fromFile), describe(b, fromText)) << "text " << i;
+        if (i == 0) {
+            EXPECT_NE(describe(a, fromFile).find("NUL=~@"), std::string::npos) << describe(a, fromFile);
+        }
+    }
 }

@@ -5,10 +5,13 @@
 
 #include "database/database.h"
 #include "system/lb.h"
+#include "tools/mwdlib/dictionary.h"
 
 #include <algorithm>
 #include <cctype>
+#include <deque>
 #include <map>
+#include <memory>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -168,15 +171,23 @@ void SortBrowseWords(std::vector<ImageList> &entries)
 std::vector<ImageList> ChooseBrowseWords(const std::vector<ImageQuestion> &questions, const Metrics &metrics,
                                          size_t maxWords, size_t maxBytes, size_t maxQuestions)
 {
+    // A word as the questions write it, found by its lower-case form. Its
+    // spellings are views of the questions' texts; most words are written
+    // one way only, and only those written more ways count each way in a
+    // map of their own.
     struct Candidate {
         std::vector<uint16_t> questions;
-        std::map<std::string, int> spellings;
-        std::string firstSpelling;
+        std::unique_ptr<std::map<std::string_view, int>> spellings;  // all of them, once there are two
+        std::string_view firstSpelling;
+        int firstCount = 0;  // while there is one spelling
         int occurrences = 0;  // not at the start of a text
         int capitalised = 0;
         bool number = true;
     };
-    std::unordered_map<std::string, Candidate> found;
+    TextList keys;  // the lower-case form of each candidate
+    TextIndex keyIndex;
+    auto keyText = [&](int k) { return keys[static_cast<size_t>(k)]; };
+    std::deque<Candidate> found;
     for (size_t q = 0; q < questions.size(); q++) {
         ForEachSearchedText(questions[q], [&](std::string_view t) {
             ForEachWord(t, [&](std::string_view w, size_t at) {
@@ -185,12 +196,28 @@ std::vector<ImageList> ChooseBrowseWords(const std::vector<ImageQuestion> &quest
                 std::string key = Lower(w);
                 if (IsFillerWord(key))
                     return;
-                Candidate &c = found[key];
+                int k = keyIndex.Find(key, keyText);
+                if (k < 0) {
+                    k = static_cast<int>(found.size());
+                    keys.Add(key);
+                    keyIndex.Add(k, keyText);
+                    found.emplace_back();
+                }
+                Candidate &c = found[static_cast<size_t>(k)];
                 if (c.questions.empty() || c.questions.back() != q)
                     c.questions.push_back(static_cast<uint16_t>(q));
-                if (c.spellings.empty())
+                if (c.firstSpelling.empty()) {
                     c.firstSpelling = w;
-                c.spellings[std::string(w)]++;
+                    c.firstCount = 1;
+                } else if (!c.spellings && w == c.firstSpelling) {
+                    c.firstCount++;
+                } else {
+                    if (!c.spellings) {
+                        c.spellings = std::make_unique<std::map<std::string_view, int>>();
+                        (*c.spellings)[c.firstSpelling] = c.firstCount;
+                    }
+                    (*c.spellings)[w]++;
+                }
                 if (at > 0) {
                     c.occurrences++;
                     if (isupper(static_cast<unsigned char>(w[0])))
@@ -201,46 +228,52 @@ std::vector<ImageList> ChooseBrowseWords(const std::vector<ImageQuestion> &quest
             });
         });
     }
+    keyIndex.Clear();
     struct Ranked {
-        const std::string *key;
-        Candidate *c;
+        uint32_t candidate;
         int cls;
     };
     std::vector<Ranked> ranked;
+    ranked.reserve(found.size());
     int room = BrowseWordRoom(metrics);
-    for (auto &[key, c] : found) {
+    for (size_t k = 0; k < found.size(); k++) {
+        const Candidate &c = found[k];
         if (c.questions.size() > std::min(maxQuestions, kMaxBrowseQuestions))
             continue;
         // A name or a number first: capitalised where it is not the first word of a text.
         bool name = c.number || (c.occurrences > 0 && c.capitalised * 2 > c.occurrences);
-        ranked.push_back({&key, &c, name ? 0 : 1});
+        ranked.push_back({static_cast<uint32_t>(k), name ? 0 : 1});
     }
-    std::sort(ranked.begin(), ranked.end(), [](const Ranked &a, const Ranked &b) {
+    std::sort(ranked.begin(), ranked.end(), [&](const Ranked &a, const Ranked &b) {
         if (a.cls != b.cls)
             return a.cls < b.cls;
-        if (a.c->questions.size() != b.c->questions.size())
-            return a.c->questions.size() > b.c->questions.size();
-        return *a.key < *b.key;
+        size_t na = found[a.candidate].questions.size(), nb = found[b.candidate].questions.size();
+        if (na != nb)
+            return na > nb;
+        return keys[a.candidate] < keys[b.candidate];
     });
     std::vector<ImageList> out;
     size_t bytes = 0;
     for (const Ranked &r : ranked) {
         if (out.size() >= maxWords)
             break;
+        const Candidate &c = found[r.candidate];
         // The spelling used most often, the first one written on a tie.
-        std::string shown = r.c->firstSpelling;
-        int best = r.c->spellings[shown];
-        for (const auto &[sp, n] : r.c->spellings)
-            if (n > best) {
-                best = n;
-                shown = sp;
-            }
-        if (metrics.Width(shown) > room)
+        std::string_view shown = c.firstSpelling;
+        if (c.spellings) {
+            int best = c.spellings->at(shown);
+            for (const auto &[sp, n] : *c.spellings)
+                if (n > best) {
+                    best = n;
+                    shown = sp;
+                }
+        }
+        if (metrics.Width(std::string(shown)) > room)
             continue;
         if (bytes + shown.size() + 1 > maxBytes)
             continue;
         bytes += shown.size() + 1;
-        out.push_back({shown, r.c->questions});
+        out.push_back({std::string(shown), c.questions});
     }
     return out;
 }

@@ -9,6 +9,12 @@
 #include <yaml-cpp/mark.h>
 #include <yaml-cpp/parser.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <istream>
 #include <map>
@@ -22,6 +28,143 @@
 namespace mwt {
 
 namespace {
+
+// The text the YAML reader reads, with its lines at hand for what the
+// reader's events do not tell: the word a null was written as, and the line
+// an error is on. From text in memory, or from a file read a piece at a
+// time, of which only the lines from the last event's on are kept (the
+// YAML reader reads a little ahead of its events, never behind them).
+class Source : public std::streambuf {
+public:
+    // Text in memory, which must outlive the source.
+    explicit Source(std::string_view text) : text_(text)
+    {
+        ForEachLine(text, [&](std::string_view line, int) {
+            starts_.push_back(static_cast<uint32_t>(line.data() - text.data()));
+        });
+        char *begin = const_cast<char *>(text.data());
+        setg(begin, begin, begin + text.size());
+    }
+
+    // The file open at `fd`, read from its start, a byte-order mark left out.
+    explicit Source(int fd) : fd_(fd)
+    {
+        starts_.push_back(0);
+        while (buffer_.size() < 3 && ReadMore()) {
+        }
+        if (buffer_.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+            buffer_.erase(0, 3);
+            starts_.assign(1, 0);
+            for (size_t i = 0; i < buffer_.size(); i++)
+                if (buffer_[i] == '\n')
+                    starts_.push_back(static_cast<uint32_t>(i + 1));
+        }
+        setg(buffer_.data(), buffer_.data(), buffer_.data() + buffer_.size());
+    }
+
+    // Line `line` (from 0) without its line end; empty past the last line
+    // and for a line no longer kept.
+    std::string_view Line(int line)
+    {
+        if (line < firstLine_)
+            return {};
+        auto k = static_cast<size_t>(line - firstLine_);
+        // A line the file has not been read to yet, or not to its end.
+        while (fd_ >= 0 && !end_ && k + 1 >= starts_.size()) {
+            auto got = gptr() - eback();
+            if (!ReadMore())
+                break;
+            setg(buffer_.data(), buffer_.data() + got, buffer_.data() + buffer_.size());
+        }
+        if (k >= starts_.size())
+            return {};
+        std::string_view l = Text().substr(starts_[k]);
+        l = l.substr(0, l.find('\n'));
+        if (!l.empty() && l.back() == '\r')
+            l.remove_suffix(1);
+        return l;
+    }
+
+    // The lines before `line` are not asked for any more.
+    void Keep(int line) { keep_ = std::max(keep_, line); }
+
+    // The system's reason when reading the file failed; empty otherwise.
+    const std::string &Error() const { return error_; }
+
+protected:
+    int_type underflow() override
+    {
+        if (gptr() < egptr())
+            return traits_type::to_int_type(*gptr());
+        if (fd_ < 0)
+            return traits_type::eof();
+        size_t read = static_cast<size_t>(gptr() - eback());
+        Forget(read);
+        if (!ReadMore())
+            return traits_type::eof();
+        setg(buffer_.data(), buffer_.data() + read, buffer_.data() + buffer_.size());
+        return traits_type::to_int_type(*gptr());
+    }
+
+private:
+    // Lines before the last event's, and a few more, are let go of once they
+    // fill a piece of the file; `read` (what the YAML reader has taken) is
+    // kept where it is in the text that is left.
+    void Forget(size_t &read)
+    {
+        constexpr int kSpareLines = 16;
+        size_t k = 0;
+        while (static_cast<int>(k) + firstLine_ < keep_ - kSpareLines && k + 1 < starts_.size() &&
+               starts_[k + 1] <= read)
+            k++;
+        size_t drop = starts_[k];
+        if (drop < kPiece)
+            return;
+        buffer_.erase(0, drop);
+        starts_.erase(starts_.begin(), starts_.begin() + static_cast<long>(k));
+        for (uint32_t &start : starts_)
+            start -= static_cast<uint32_t>(drop);
+        firstLine_ += static_cast<int>(k);
+        read -= drop;
+    }
+
+    // Reads the next piece of the file; false at its end or on an error.
+    bool ReadMore()
+    {
+        if (end_)
+            return false;
+        char piece[kPiece];
+        for (;;) {
+            ssize_t n = read(fd_, piece, sizeof piece);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                error_ = strerror(errno);
+            if (n <= 0) {
+                end_ = true;
+                return false;
+            }
+            size_t at = buffer_.size();
+            buffer_.append(piece, static_cast<size_t>(n));
+            for (size_t i = at; i < buffer_.size(); i++)
+                if (buffer_[i] == '\n')
+                    starts_.push_back(static_cast<uint32_t>(i + 1));
+            return true;
+        }
+    }
+
+    std::string_view Text() const { return fd_ >= 0 ? std::string_view(buffer_) : text_; }
+
+    static constexpr size_t kPiece = 65536;
+    std::string_view text_;  // in memory
+    int fd_ = -1;            // from a file: what is kept of it in buffer_
+    std::string buffer_;
+    bool end_ = false;
+    int firstLine_ = 0;             // the line the text kept starts with
+    std::vector<uint32_t> starts_;  // where each line from firstLine_ starts in it
+    int keep_ = 0;
+    std::string error_;
+};
 
 // The YAML text as a compact tree, built from the YAML reader's events: one
 // small record a node, every scalar in one shared text. (The YAML reader's
@@ -51,32 +194,9 @@ public:
 
     // `onSubject` reads an item of the subjects list, given as its index in
     // the tree, while it is there.
-    Tree(std::string_view source, std::function<void(uint32_t)> onSubject)
+    Tree(Source &source, std::function<void(uint32_t)> onSubject)
         : source_(source), onSubject_(std::move(onSubject))
     {
-        ForEachLine(source, [&](std::string_view line, int) {
-            lineStart_.push_back(static_cast<uint32_t>(line.data() - source.data()));
-        });
-    }
-
-    // Line `line` (from 0) of the source without its line end; empty past
-    // the last line and once the tree is built.
-    std::string_view Line(int line) const
-    {
-        if (line < 0 || static_cast<size_t>(line) >= lineStart_.size())
-            return {};
-        std::string_view l = source_.substr(lineStart_[static_cast<size_t>(line)]);
-        l = l.substr(0, l.find('\n'));
-        if (!l.empty() && l.back() == '\r')
-            l.remove_suffix(1);
-        return l;
-    }
-
-    // Lets go of what reading the source took.
-    void Built()
-    {
-        source_ = {};
-        std::vector<uint32_t>().swap(lineStart_);
     }
 
     bool Empty() const { return nodes_.empty(); }
@@ -125,6 +245,7 @@ private:
 
     uint32_t Add(Kind kind, const YAML::Mark &mark)
     {
+        source_.Keep(mark.line);
         auto n = static_cast<uint32_t>(nodes_.size());
         bool item = subjects_ != kNoNode && open_.size() == 2 && open_[1].first == subjects_;
         if (item) {
@@ -182,11 +303,11 @@ private:
 
     // The text that yaml-cpp reads as null (null, Null, NULL, ~) and would
     // lose; empty when the value was really left out.
-    std::string_view NullWord(const YAML::Mark &m) const
+    std::string_view NullWord(const YAML::Mark &m)
     {
-        if (m.line < 0 || static_cast<size_t>(m.line) >= lineStart_.size() || m.column < 0)
+        if (m.line < 0 || m.column < 0)
             return {};
-        std::string_view l = Line(m.line);
+        std::string_view l = source_.Line(m.line);
         if (static_cast<size_t>(m.column) > l.size())
             return {};
         std::string_view rest = l.substr(static_cast<size_t>(m.column));
@@ -205,8 +326,7 @@ private:
         return {};
     }
 
-    std::string_view source_;          // until Built()
-    std::vector<uint32_t> lineStart_;  // of each line of the source
+    Source &source_;
     std::vector<Record> nodes_;
     std::vector<uint32_t> kids_;
     std::string text_;
@@ -292,17 +412,6 @@ private:
 
 Node::Iterator Node::begin() const { return Iterator(tree_, IsMap() ? Rec().first : 0); }
 Node::Iterator Node::end() const { return Iterator(tree_, IsMap() ? Rec().first + Rec().count : 0); }
-
-// The YAML reader takes its text from a stream; this one reads the text in
-// place instead of from a copy.
-class TextBuffer : public std::streambuf {
-public:
-    explicit TextBuffer(const std::string &text)
-    {
-        char *begin = const_cast<char *>(text.data());
-        setg(begin, begin, begin + text.size());
-    }
-};
 
 struct Entry {
     std::string key;
@@ -729,8 +838,8 @@ void Reader::ReadResources(const Entry &e, QuestionSet &set)
 
 namespace {
 
-// ParseYamlSet of the text as UTF-8, which is let go of once the tree is built.
-bool ParseUtf8(std::string text, const std::string &file, QuestionSet &out, Diagnostics &diag)
+// ParseYamlSet of the UTF-8 text `source` gives.
+bool ParseSource(Source &source, const std::string &file, QuestionSet &out, Diagnostics &diag)
 {
     int before = diag.errors();
     // The subjects are read as the YAML reader reaches them; their messages
@@ -739,10 +848,9 @@ bool ParseUtf8(std::string text, const std::string &file, QuestionSet &out, Diag
     Diagnostics subjectDiag;
     Reader subjectReader(file, subjectDiag);
     QuestionSet subjects;
-    Tree tree(text, [&](uint32_t item) { subjectReader.ReadSubject(Node(&tree, item), subjects); });
+    Tree tree(source, [&](uint32_t item) { subjectReader.ReadSubject(Node(&tree, item), subjects); });
     try {
-        TextBuffer buffer(text);
-        std::istream in(&buffer);
+        std::istream in(&source);
         YAML::Parser parser(in);
         parser.HandleNextDocument(tree);
     } catch (const Tree::AliasMet &alias) {
@@ -757,14 +865,16 @@ bool ParseUtf8(std::string text, const std::string &file, QuestionSet &out, Diag
         // The YAML reader cannot read a '?' in an unquoted value inside
         // [ ] or { } and says only "unknown token": say what to do.
         std::string hint;
-        std::string_view line = tree.Line(ex.mark.line);
+        std::string_view line = source.Line(ex.mark.line);
         if (line.find('?') != std::string_view::npos && line.find_first_of("[{") != std::string_view::npos)
             hint = " (inside [ ] or { }, a value holding '?' must be quoted: [\"Why?\", Because])";
         diag.error({file, ex.mark.line >= 0 ? ex.mark.line + 1 : 0}, "YAML: " + ex.msg + hint);
         return false;
     }
-    tree.Built();
-    std::string().swap(text);  // (assigning an empty string would keep the buffer)
+    if (!source.Error().empty()) {
+        diag.error({file, 0}, "cannot read the file: " + source.Error());
+        return false;
+    }
     Reader r(file, diag);
     Node root = tree.Empty() ? Node() : Node(&tree, 0);
     if (root.IsNull()) {
@@ -805,11 +915,25 @@ bool ParseUtf8(std::string text, const std::string &file, QuestionSet &out, Diag
 
 bool ParseYamlSet(const std::string &source, const std::string &file, QuestionSet &out, Diagnostics &diag)
 {
-    return ParseUtf8(SourceToUtf8(source, file, diag), file, out, diag);
+    std::string text = SourceToUtf8(source, file, diag);
+    Source in(text);
+    return ParseSource(in, file, out, diag);
 }
 
 bool LoadYamlSet(const std::string &path, QuestionSet &out, Diagnostics &diag)
 {
+    // A file that is UTF-8 as it is read a piece at a time, as the YAML
+    // reader goes; any other (a device, a pipe, one to convert, one that
+    // cannot be read) whole.
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0 && IsUtf8File(fd) && lseek(fd, 0, SEEK_SET) == 0) {
+        Source in(fd);
+        bool ok = ParseSource(in, path, out, diag);
+        close(fd);
+        return ok;
+    }
+    if (fd >= 0)
+        close(fd);
     std::string bytes;
     std::string reason;
     if (!ReadFile(path, bytes, reason)) {
@@ -817,7 +941,9 @@ bool LoadYamlSet(const std::string &path, QuestionSet &out, Diagnostics &diag)
         return false;
     }
     // The file's bytes become the text where they are already UTF-8.
-    return ParseUtf8(SourceToUtf8(std::move(bytes), path, diag), path, out, diag);
+    std::string text = SourceToUtf8(std::move(bytes), path, diag);
+    Source in(text);
+    return ParseSource(in, path, out, diag);
 }
 
 }  // namespace mwt

@@ -367,6 +367,43 @@ std::string SourceToUtf8(std::string bytes, const std::string &file, Diagnostics
     return out;
 }
 
+bool IsUtf8File(int fd)
+{
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    // The bytes of each piece read are checked up to where a character
+    // could run on into the next piece; the rest is checked with it.
+    std::string bytes;
+    char buffer[65536];
+    size_t total = 0;
+    bool first = true;
+    for (;;) {
+        ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        total += static_cast<size_t>(n);
+        if (total > kMaxInputBytes)
+            return false;
+        bytes.append(buffer, static_cast<size_t>(n));
+        if (first && (bytes.size() >= 3 || n == 0)) {
+            if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0)
+                bytes.erase(0, 3);
+            first = false;
+        }
+        bool last = n == 0;
+        size_t i = 0;
+        while (i < bytes.size() && (last || i + 4 <= bytes.size()))
+            if (DecodeAt(bytes, i) < 0)
+                return false;
+        bytes.erase(0, i);
+        if (last)
+            return true;
+    }
+}
+
 std::string FoldToAscii(const std::string &utf8, const Place &at, Diagnostics &diag)
 {
     std::string out;

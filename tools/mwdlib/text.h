@@ -34,6 +34,12 @@ bool SameFile(const std::string &a, const std::string &b);
 // naming the first line that is not.
 std::string SourceToUtf8(std::string bytes, const std::string &file, Diagnostics &diag);
 
+// True when the file open at `fd` is a regular file of at most
+// kMaxInputBytes whose bytes (after a byte-order mark) are valid UTF-8, so
+// that SourceToUtf8 would keep them as they are and the file can be read a
+// piece at a time. Reads the file to its end; false on any read error.
+bool IsUtf8File(int fd);
+
 // Appends the UTF-8 form of code point `cp` to `out`.
 void AppendUtf8(std::string &out, uint32_t cp);
 
