@@ -27,12 +27,17 @@ size_t GzipSize(const std::string &data)
     z_stream z{};
     if (deflateInit2(&z, 9, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         return 0;
-    std::string out(deflateBound(&z, data.size()) + 64, '\0');
     z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.data()));
     z.avail_in = static_cast<uInt>(data.size());
-    z.next_out = reinterpret_cast<Bytef *>(out.data());
-    z.avail_out = static_cast<uInt>(out.size());
-    int r = deflate(&z, Z_FINISH);
+    // Only the size is wanted: the output passes through one small buffer
+    // instead of taking as much memory as the texts.
+    unsigned char out[16384];
+    int r;
+    do {
+        z.next_out = out;
+        z.avail_out = sizeof out;
+        r = deflate(&z, Z_FINISH);
+    } while (r == Z_OK);
     size_t size = r == Z_STREAM_END ? z.total_out : 0;
     deflateEnd(&z);
     return size;
