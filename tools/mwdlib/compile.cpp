@@ -453,7 +453,10 @@ bool BuildImageOf(const QuestionSet &set, const CompileOptions &opt, Image &imag
             !image.Resource(r.name))
             image.resources.push_back({r.name, r.text.value});
 
-    // The browse index, chosen from the image alone.
+    // The browse index, chosen from the image alone; what the set's
+    // questions took goes back to the system first.
+    if (spent)
+        ReleaseFreedMemory();
     if (diag.errors() == before) {
         if (set.browseGiven) {
             image.browse = GivenBrowseWords(image.questions, set.browse, m, diag);
