@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <deque>
 #include <queue>
 #include <span>
 #include <string_view>
@@ -510,9 +511,9 @@ public:
         // pairs with the new symbol): only the others are kept. Pieces are
         // pairs of characters, few, and are counted in a table of them all.
         // Phrases are pairs of words, most of them met once: those used twice
-        // or more are found from a sorted list of the pairs met (once for a
-        // sequence, twice for a sequence used more often), which takes a
-        // third of such a table, and are counted after.
+        // or more are found from sorted lists of the pairs met (once for a
+        // sequence, twice for a sequence used more often), an eighth of the
+        // pairs at a time, and are counted after.
         for (size_t w = 0; w < words_.size(); w++) {
             length_[w] = words_.start[w + 1] - words_.start[w];
             for (int sym : Word(w))
@@ -530,24 +531,35 @@ public:
                     PairAt(k).count = static_cast<Count>(c);
             });
         } else {
-            std::vector<Key> met;
-            size_t pairs = 0;
-            for (size_t w = 0; w < words_.size(); w++)
-                pairs += length_[w] > 0 ? (length_[w] - 1) * (freq_[w] > 1 ? 2 : 1) : 0;
-            met.reserve(pairs);
+            // The pairs are taken in eight parts by a hash of the pair, one
+            // sorted list at a time.
+            constexpr int kParts = 8;
+            auto part = [](Key k) { return static_cast<int>((static_cast<uint64_t>(k) * 0x9E3779B97F4A7C15ull) >> 61); };
+            size_t pairs[kParts] = {};
             for (size_t w = 0; w < words_.size(); w++) {
                 std::span<const Symbol> s = Word(w);
-                for (size_t i = 0; i + 1 < s.size(); i++) {
-                    met.push_back(KeyOf(s[i], s[i + 1]));
-                    if (freq_[w] > 1)
-                        met.push_back(KeyOf(s[i], s[i + 1]));
-                }
+                for (size_t i = 0; i + 1 < s.size(); i++)
+                    pairs[part(KeyOf(s[i], s[i + 1]))] += freq_[w] > 1 ? 2 : 1;
             }
-            std::sort(met.begin(), met.end());
-            for (size_t i = 0; i + 1 < met.size(); i++)
-                if (met[i] == met[i + 1])
-                    PairAt(met[i]);
-            met = std::vector<Key>();
+            for (int p = 0; p < kParts; p++) {
+                std::vector<Key> met;
+                met.reserve(pairs[p]);
+                for (size_t w = 0; w < words_.size(); w++) {
+                    std::span<const Symbol> s = Word(w);
+                    for (size_t i = 0; i + 1 < s.size(); i++) {
+                        Key k = KeyOf(s[i], s[i + 1]);
+                        if (part(k) != p)
+                            continue;
+                        met.push_back(k);
+                        if (freq_[w] > 1)
+                            met.push_back(k);
+                    }
+                }
+                std::sort(met.begin(), met.end());
+                for (size_t i = 0; i + 1 < met.size(); i++)
+                    if (met[i] == met[i + 1])
+                        PairAt(met[i]);
+            }
             for (size_t w = 0; w < words_.size(); w++) {
                 std::span<const Symbol> s = Word(w);
                 for (size_t i = 0; i + 1 < s.size(); i++)
@@ -616,6 +628,18 @@ public:
             wordsLeft--;
             bytesLeft -= len + 1;
         }
+        // What only learning needs is let go of: the sequences, their
+        // weights and the symbols stay.
+        heap_ = {};
+        pairOf_ = {};
+        pairs_ = {};
+        changed_ = {};
+        before_ = {};
+        after_ = {};
+        made_ = {};
+        affected_ = {};
+        merged_ = {};
+        seen_ = {};
     }
 
     // The symbols learned, in the order they were made; symbol k of the
@@ -795,6 +819,18 @@ private:
             else if (p)
                 std::vector<WordIndex>().swap(p->words);
         }
+        // The first merges touch the most words; the room their work lists
+        // took is let go of once the merges have become much smaller.
+        LetGoOfSpare(changed_, changed_.size());
+        LetGoOfSpare(made_, made_.size());
+        LetGoOfSpare(affected_, affected_.size());
+    }
+
+    template <class V>
+    static void LetGoOfSpare(V &list, size_t used)
+    {
+        if (list.capacity() * sizeof(list[0]) >= 65536 && used * 8 < list.capacity())
+            V().swap(list);
     }
 
     TextList sym_;
@@ -804,7 +840,7 @@ private:
     std::vector<uint32_t> length_;  // of each sequence as merged so far
     std::vector<Count> freq_;
     PairMap<Key, uint32_t> pairOf_;  // pair -> 1 + its index in pairs_
-    std::vector<Pair> pairs_;        // the pairs used twice or more, and those that were
+    std::deque<Pair> pairs_;         // the pairs used twice or more, and those that were (in blocks: no room to spare)
     std::priority_queue<Item> heap_;
     std::vector<Key> changed_, before_, after_;
     std::vector<std::pair<Key, int>> made_;  // pairs a merge makes, with their words
@@ -848,6 +884,7 @@ void LearnPieces(const std::vector<char> &chars, const Kinds &kinds, const std::
     Learner learner(std::move(symbols), std::move(words), std::move(weights), Learner::Mode::Pieces);
     learner.Learn(wordsLeft, bytesLeft);
     const TextList &learned = learner.Symbols();
+    entries.reserve(entries.size() + learned.size() - learner.FirstLearned());
     for (size_t i = learner.FirstLearned(); i < learned.size(); i++)
         entries.emplace_back(learned[i]);
 }
@@ -880,8 +917,19 @@ bool Dictionary::Build(std::vector<std::string_view> texts, const std::vector<st
     Sequences<int> sequences;
     std::vector<int64_t> weights;
     {
+        // Made at the most they can take (every text a sequence of its
+        // own), so that none grows: a list that grows is held twice while
+        // it moves.
+        size_t words = 0;
+        for (std::string_view t : texts)
+            ForEachWord(t, [&](std::string_view) { words++; });
+        sequences.symbols.reserve(words);
+        sequences.start.reserve(texts.size() + 1);
+        weights.reserve(texts.size());
         TextIndex symbolOf, sequenceOf;
+        sequenceOf.Reserve(texts.size());
         std::vector<uint32_t> firstText;  // of each sequence
+        firstText.reserve(texts.size());
         auto symbolText = [&](int k) -> std::string_view { return symbols[static_cast<size_t>(k)]; };
         auto sequenceText = [&](int k) { return texts[firstText[static_cast<size_t>(k)]]; };
         for (size_t t = 0; t < texts.size(); t++) {

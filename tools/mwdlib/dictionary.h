@@ -82,6 +82,16 @@ public:
         used_ = 0;
     }
 
+    // Makes room for `texts` texts in all, when there are none yet.
+    void Reserve(size_t texts)
+    {
+        size_t size = 16;
+        while (size < texts * 2)
+            size *= 2;
+        if (used_ == 0 && size > slots_.size())
+            slots_.assign(size, -1);
+    }
+
 private:
     static size_t Hash(std::string_view text) { return std::hash<std::string_view>{}(text); }
 

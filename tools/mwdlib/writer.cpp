@@ -2,6 +2,7 @@
 // little-endian layout, with the figures of what each part took.
 #include "tools/mwdlib/writer.h"
 
+#include <bit>
 #include <cstring>
 
 #include "database/db_format.h"
@@ -78,6 +79,10 @@ bool BuildDictionary(const Image &image, Dictionary &dict, std::string &error, c
     // Every text as often as it is stored, and the names of subjects and
     // browse words as whole entries.
     std::vector<std::string_view> texts;
+    size_t count = 0;
+    for (const ImageQuestion &iq : image.questions)
+        count += static_cast<size_t>(std::popcount(static_cast<unsigned>(iq.Qci())));
+    texts.reserve(count);
     for (size_t q = 0; q < n; q++) {
         const ImageQuestion &iq = image.questions[q];
         if (!iq.Has(0) && iq.AnswerCount() == 0) {
