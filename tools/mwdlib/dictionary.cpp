@@ -1011,9 +1011,9 @@ bool Dictionary::Build(size_t count, const TextAt &textAt, const std::vector<std
     // question's opening "How many ", a hint's "Think of "), when the ids
     // they save outweigh their entries.
     std::vector<uint64_t> use;
-    {
-        PieceLearner<int> phraseLearner(std::move(symbols), std::move(sequences), std::move(weights),
-                                        PieceLearner<int>::Mode::Phrases);
+    auto learnPhrases = [&]<class Symbol>(Sequences<Symbol> cut) {
+        PieceLearner<Symbol> phraseLearner(std::move(symbols), std::move(cut), std::move(weights),
+                                           PieceLearner<Symbol>::Mode::Phrases);
         phraseLearner.Learn(limits.maxWords / 8, limits.maxBytes / 8);
         symbolText_ = phraseLearner.TakeSymbols();
         symbolText_.ShrinkToFit();
@@ -1028,8 +1028,19 @@ bool Dictionary::Build(size_t count, const TextAt &textAt, const std::vector<std
         use.assign(symbolText_.size(), 0);
         const auto &w = phraseLearner.Weights();
         for (size_t i = 0; i < phraseLearner.SequenceCount(); i++)
-            for (int sym : phraseLearner.Sequence(i))
+            for (Symbol sym : phraseLearner.Sequence(i))
                 use[static_cast<size_t>(sym)] += static_cast<uint64_t>(w[i]);
+    };
+    // In 16 bits where the natural words, the phrases that can be learned
+    // and the sequences can all be told apart in 16 bits.
+    if (symbols.size() + limits.maxWords / 8 < UINT16_MAX && sequences.size() < UINT16_MAX) {
+        Sequences<uint16_t> narrow;
+        narrow.symbols.assign(sequences.symbols.begin(), sequences.symbols.end());
+        narrow.start = std::move(sequences.start);
+        sequences = {};
+        learnPhrases(std::move(narrow));
+    } else {
+        learnPhrases(std::move(sequences));
     }
     // The words to spell; two phrases made in different ways may be one word.
     Kinds kinds(symbolText_);
