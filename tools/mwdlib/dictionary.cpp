@@ -49,7 +49,42 @@ void ForEachWord(std::string_view t, F f)
 }
 
 // Natural word (a view of the dictionary's symbol text), times used; sorted by word.
-using Kinds = std::vector<std::pair<std::string_view, uint64_t>>;
+// The natural words and phrases to spell: each a symbol, whose text the
+// dictionary keeps, with the times it is used (fewer than 2^31: a use is one
+// word of a text), sorted by text. Eight bytes each.
+class Kinds {
+public:
+    explicit Kinds(const TextList &texts) : texts_(&texts) {}
+    size_t size() const { return list_.size(); }
+    std::string_view Text(size_t k) const { return (*texts_)[list_[k].symbol]; }
+    uint64_t Uses(size_t k) const { return list_[k].uses; }
+
+    void Reserve(size_t kinds) { list_.reserve(kinds); }
+    void Add(size_t symbol, uint64_t uses) { list_.push_back({static_cast<uint32_t>(symbol), static_cast<uint32_t>(uses)}); }
+    void AddUses(size_t k, uint64_t uses) { list_[k].uses += static_cast<uint32_t>(uses); }
+    void Sort()
+    {
+        std::sort(list_.begin(), list_.end(), [&](const Kind &a, const Kind &b) {
+            return (*texts_)[a.symbol] < (*texts_)[b.symbol];
+        });
+    }
+    // The index of the kind of text `text`, or -1.
+    long Find(std::string_view text) const
+    {
+        auto it = std::lower_bound(list_.begin(), list_.end(), text,
+                                   [&](const Kind &k, std::string_view t) { return (*texts_)[k.symbol] < t; });
+        return it != list_.end() && (*texts_)[it->symbol] == text ? it - list_.begin() : -1;
+    }
+    void Clear() { list_ = {}; }
+
+private:
+    struct Kind {
+        uint32_t symbol;
+        uint32_t uses;
+    };
+    const TextList *texts_;
+    std::vector<Kind> list_;
+};
 
 // A candidate set of entries with the way every natural word is spelled.
 struct Plan {
@@ -337,13 +372,13 @@ bool Finish(std::vector<std::string> entries, const Kinds &kinds, const std::vec
         worth.assign(entries.size(), 0);
         for (size_t k = 0; k < kinds.size(); k++) {
             std::vector<uint32_t> &s = spelling[k];
-            bool spelled = weigh ? speller.SpellAndWeigh(kinds[k].first, trie, cost,
-                                                         static_cast<int64_t>(kinds[k].second), s, worth)
-                                 : speller.Spell(kinds[k].first, trie, cost, s);
+            bool spelled = weigh ? speller.SpellAndWeigh(kinds.Text(k), trie, cost,
+                                                         static_cast<int64_t>(kinds.Uses(k)), s, worth)
+                                 : speller.Spell(kinds.Text(k), trie, cost, s);
             if (!spelled)
                 return false;
             for (uint32_t e : s)
-                use[e] += kinds[k].second;
+                use[e] += kinds.Uses(k);
         }
         bool dropped = weigh && Prune(entries, fixed, worth, cost);
         std::vector<size_t> order;
@@ -371,7 +406,7 @@ bool Finish(std::vector<std::string> entries, const Kinds &kinds, const std::vec
     for (size_t k = 0; k < kinds.size(); k++)
         for (uint32_t &e : spelling[k]) {
             e = newIndex[e];
-            plan.idBytes += kinds[k].second * (e < 127 ? 1 : 2);
+            plan.idBytes += kinds.Uses(k) * (e < 127 ? 1 : 2);
         }
     plan.spelling = std::move(spelling);
     plan.bytes = 0;
@@ -486,7 +521,7 @@ public:
     // pair is used, a count of its uses (a use is one text, fewer than
     // 2^31 of them in all).
     using Key = std::conditional_t<kNarrow, uint32_t, uint64_t>;
-    using Count = std::conditional_t<kNarrow, int32_t, int64_t>;
+    using Count = int32_t;
     // A sequence's index in the lists of where each pair is.
     using WordIndex = std::conditional_t<kNarrow, uint16_t, int>;
 
@@ -871,15 +906,15 @@ void LearnPieces(const std::vector<char> &chars, const Kinds &kinds, const std::
     std::vector<typename Learner::Count> weights;
     size_t length = 0;
     for (size_t k = 0; k < kinds.size(); k++)
-        length += rare[k] ? kinds[k].first.size() : 0;
+        length += rare[k] ? kinds.Text(k).size() : 0;
     words.symbols.reserve(length);
     for (size_t k = 0; k < kinds.size(); k++) {
         if (!rare[k])
             continue;
-        for (char c : kinds[k].first)
+        for (char c : kinds.Text(k))
             words.symbols.push_back(symOf[static_cast<unsigned char>(c)]);
         words.End();
-        weights.push_back(static_cast<typename Learner::Count>(kinds[k].second));
+        weights.push_back(static_cast<typename Learner::Count>(kinds.Uses(k)));
     }
     Learner learner(std::move(symbols), std::move(words), std::move(weights), Learner::Mode::Pieces);
     learner.Learn(wordsLeft, bytesLeft);
@@ -901,6 +936,17 @@ std::vector<std::string> CutWords(const std::string &t)
 bool Dictionary::Build(std::vector<std::string_view> texts, const std::vector<std::string> &required,
                        const DictionaryLimits &limits, std::string &error, const std::function<void()> &textsCut)
 {
+    return Build(
+        texts.size(), [&](size_t i) { return texts[i]; }, required, limits, error, [&] {
+            texts = std::vector<std::string_view>();
+            if (textsCut)
+                textsCut();
+        });
+}
+
+bool Dictionary::Build(size_t count, const TextAt &textAt, const std::vector<std::string> &required,
+                       const DictionaryLimits &limits, std::string &error, const std::function<void()> &textsCut)
+{
     words_.clear();
     ids_.Clear();
     codeStart_.clear();
@@ -915,31 +961,32 @@ bool Dictionary::Build(std::vector<std::string_view> texts, const std::vector<st
     // once are one sequence used that many times.
     TextList symbols;
     Sequences<int> sequences;
-    std::vector<int64_t> weights;
+    std::vector<int32_t> weights;
     {
         // Made at the most they can take (every text a sequence of its
         // own), so that none grows: a list that grows is held twice while
         // it moves.
         size_t words = 0;
-        for (std::string_view t : texts)
-            ForEachWord(t, [&](std::string_view) { words++; });
+        for (size_t t = 0; t < count; t++)
+            ForEachWord(textAt(t), [&](std::string_view) { words++; });
         sequences.symbols.reserve(words);
-        sequences.start.reserve(texts.size() + 1);
-        weights.reserve(texts.size());
+        sequences.start.reserve(count + 1);
+        weights.reserve(count);
         TextIndex symbolOf, sequenceOf;
-        sequenceOf.Reserve(texts.size());
+        sequenceOf.Reserve(count);
         std::vector<uint32_t> firstText;  // of each sequence
-        firstText.reserve(texts.size());
+        firstText.reserve(count);
         auto symbolText = [&](int k) -> std::string_view { return symbols[static_cast<size_t>(k)]; };
-        auto sequenceText = [&](int k) { return texts[firstText[static_cast<size_t>(k)]]; };
-        for (size_t t = 0; t < texts.size(); t++) {
-            int at = sequenceOf.Find(texts[t], sequenceText);
+        auto sequenceText = [&](int k) { return textAt(firstText[static_cast<size_t>(k)]); };
+        for (size_t t = 0; t < count; t++) {
+            std::string_view text = textAt(t);
+            int at = sequenceOf.Find(text, sequenceText);
             if (at >= 0) {
                 weights[static_cast<size_t>(at)]++;
                 stats_.tokens += sequences.start[static_cast<size_t>(at) + 1] - sequences.start[static_cast<size_t>(at)];
                 continue;
             }
-            ForEachWord(texts[t], [&](std::string_view w) {
+            ForEachWord(text, [&](std::string_view w) {
                 int k = symbolOf.Find(w, symbolText);
                 if (k < 0) {
                     k = static_cast<int>(symbols.size());
@@ -954,8 +1001,8 @@ bool Dictionary::Build(std::vector<std::string_view> texts, const std::vector<st
             stats_.tokens += sequences.start.back() - sequences.start[sequences.size() - 1];
             weights.push_back(1);
         }
-        texts = std::vector<std::string_view>();  // the sequences stand for the texts from here on
     }
+    // The sequences stand for the texts from here on.
     if (textsCut)
         textsCut();
     stats_.tokenKinds = symbols.size();
@@ -964,9 +1011,9 @@ bool Dictionary::Build(std::vector<std::string_view> texts, const std::vector<st
     // question's opening "How many ", a hint's "Think of "), when the ids
     // they save outweigh their entries.
     std::vector<uint64_t> use;
-    {
-        PieceLearner<int> phraseLearner(std::move(symbols), std::move(sequences), std::move(weights),
-                                        PieceLearner<int>::Mode::Phrases);
+    auto learnPhrases = [&]<class Symbol>(Sequences<Symbol> cut) {
+        PieceLearner<Symbol> phraseLearner(std::move(symbols), std::move(cut), std::move(weights),
+                                           PieceLearner<Symbol>::Mode::Phrases);
         phraseLearner.Learn(limits.maxWords / 8, limits.maxBytes / 8);
         symbolText_ = phraseLearner.TakeSymbols();
         symbolText_.ShrinkToFit();
@@ -981,29 +1028,40 @@ bool Dictionary::Build(std::vector<std::string_view> texts, const std::vector<st
         use.assign(symbolText_.size(), 0);
         const auto &w = phraseLearner.Weights();
         for (size_t i = 0; i < phraseLearner.SequenceCount(); i++)
-            for (int sym : phraseLearner.Sequence(i))
+            for (Symbol sym : phraseLearner.Sequence(i))
                 use[static_cast<size_t>(sym)] += static_cast<uint64_t>(w[i]);
+    };
+    // In 16 bits where the natural words, the phrases that can be learned
+    // and the sequences can all be told apart in 16 bits.
+    if (symbols.size() + limits.maxWords / 8 < UINT16_MAX && sequences.size() < UINT16_MAX) {
+        Sequences<uint16_t> narrow;
+        narrow.symbols.assign(sequences.symbols.begin(), sequences.symbols.end());
+        narrow.start = std::move(sequences.start);
+        sequences = {};
+        learnPhrases(std::move(narrow));
+    } else {
+        learnPhrases(std::move(sequences));
     }
     // The words to spell; two phrases made in different ways may be one word.
-    Kinds kinds;
+    Kinds kinds(symbolText_);
     {
-        kinds.reserve(static_cast<size_t>(std::count_if(use.begin(), use.end(), [](uint64_t n) { return n > 0; })));
+        kinds.Reserve(static_cast<size_t>(std::count_if(use.begin(), use.end(), [](uint64_t n) { return n > 0; })));
         TextIndex kindOf;
-        auto kindText = [&](int k) -> std::string_view { return kinds[static_cast<size_t>(k)].first; };
+        auto kindText = [&](int k) -> std::string_view { return kinds.Text(static_cast<size_t>(k)); };
         for (size_t sym = 0; sym < use.size(); sym++) {
             if (use[sym] == 0)
                 continue;
             int k = kindOf.Find(symbolText_[sym], kindText);
             if (k >= 0) {
-                kinds[static_cast<size_t>(k)].second += use[sym];
+                kinds.AddUses(static_cast<size_t>(k), use[sym]);
                 continue;
             }
-            kinds.emplace_back(symbolText_[sym], use[sym]);
+            kinds.Add(sym, use[sym]);
             kindOf.Add(static_cast<int>(kinds.size() - 1), kindText);
         }
         use = std::vector<uint64_t>();
     }
-    std::sort(kinds.begin(), kinds.end());
+    kinds.Sort();
 
     auto sortedUnique = [](std::vector<std::string> v) {
         std::sort(v.begin(), v.end());
@@ -1026,10 +1084,10 @@ bool Dictionary::Build(std::vector<std::string_view> texts, const std::vector<st
     auto forEachWhole = [&](auto f) {
         size_t r = 0, k = 0;
         while (r < req.size() || k < kinds.size()) {
-            if (k == kinds.size() || (r < req.size() && req[r] < kinds[k].first)) {
+            if (k == kinds.size() || (r < req.size() && req[r] < kinds.Text(k))) {
                 f(req[r++]);
-            } else if (r == req.size() || kinds[k].first < req[r]) {
-                f(kinds[k++].first);
+            } else if (r == req.size() || kinds.Text(k) < req[r]) {
+                f(kinds.Text(k++));
             } else {
                 f(req[r++]);
                 k++;
@@ -1059,8 +1117,8 @@ bool Dictionary::Build(std::vector<std::string_view> texts, const std::vector<st
     // since spelling rare words from shared pieces can take less room than
     // storing each of them.
     bool used[256] = {};
-    for (const auto &k : kinds)
-        for (char c : k.first)
+    for (size_t k = 0; k < kinds.size(); k++)
+        for (char c : kinds.Text(k))
             used[static_cast<unsigned char>(c)] = true;
     std::vector<char> chars;
     for (int c = 0; c < 256; c++)
@@ -1090,7 +1148,7 @@ bool Dictionary::Build(std::vector<std::string_view> texts, const std::vector<st
         // 0.2 % smaller, and most often larger.)
         std::vector<bool> rare(kinds.size());
         for (size_t k = 0; k < kinds.size(); k++)
-            rare[k] = !std::binary_search(base.begin(), base.end(), kinds[k].first);
+            rare[k] = !std::binary_search(base.begin(), base.end(), kinds.Text(k));
         std::vector<std::string> entries(base.begin(), base.end());
         {
             ReleaseFreedMemory();  // what the phrases took, before the pieces' tables are made
@@ -1121,17 +1179,16 @@ bool Dictionary::Build(std::vector<std::string_view> texts, const std::vector<st
     IndexWords();
     for (size_t k = 0; k < kinds.size(); k++) {
         const std::vector<uint32_t> &s = plan.spelling[k];
-        if (s.size() == 1 && words_[s[0]] == kinds[k].first)
+        if (s.size() == 1 && words_[s[0]] == kinds.Text(k))
             stats_.wholeWords++;
     }
     // Each symbol is spelled as the word of its text is.
     auto symbolText = [&](int k) -> std::string_view { return symbolText_[static_cast<size_t>(k)]; };
     codeStart_.assign(1, 0);
     for (size_t sym = 0; sym < symbolText_.size(); sym++) {
-        auto it = std::lower_bound(kinds.begin(), kinds.end(), symbolText_[sym],
-                                   [](const std::pair<std::string_view, uint64_t> &k, std::string_view t) { return k.first < t; });
-        if (it != kinds.end() && it->first == symbolText_[sym]) {
-            for (uint32_t e : plan.spelling[static_cast<size_t>(it - kinds.begin())])
+        long kind = kinds.Find(symbolText_[sym]);
+        if (kind >= 0) {
+            for (uint32_t e : plan.spelling[static_cast<size_t>(kind)])
                 codeIds_.push_back(static_cast<uint16_t>(e + 1));
             if (coded_.Find(symbolText_[sym], symbolText) < 0)
                 coded_.Add(static_cast<int>(sym), symbolText);
@@ -1140,7 +1197,7 @@ bool Dictionary::Build(std::vector<std::string_view> texts, const std::vector<st
     }
     stats_.idBytes = plan.idBytes;
     plan = Plan();
-    kinds = Kinds();
+    kinds.Clear();
     for (size_t i = 0; i < firstPhrase_; i++)
         naturalSymbol_.Add(static_cast<int>(i), symbolText);
     CountWords();

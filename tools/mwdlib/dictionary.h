@@ -159,6 +159,11 @@ public:
     // (they are cut into words), so that their owner may put them away.
     bool Build(std::vector<std::string_view> texts, const std::vector<std::string> &required,
                const DictionaryLimits &limits, std::string &error, const std::function<void()> &textsCut = {});
+    // The same with the `count` texts given by their index, read where their
+    // owner keeps them, instead of a list of them.
+    using TextAt = std::function<std::string_view(size_t)>;
+    bool Build(size_t count, const TextAt &textAt, const std::vector<std::string> &required,
+               const DictionaryLimits &limits, std::string &error, const std::function<void()> &textsCut = {});
 
     // Drops the entries that no text uses and that are not in `required`
     // (a shorter list of names than the one built for); the entries the

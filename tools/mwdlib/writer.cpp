@@ -2,6 +2,7 @@
 // little-endian layout, with the figures of what each part took.
 #include "tools/mwdlib/writer.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -76,13 +77,10 @@ bool BuildDictionary(const Image &image, Dictionary &dict, std::string &error, c
         return false;
     }
 
-    // Every text as often as it is stored, and the names of subjects and
-    // browse words as whole entries.
-    std::vector<std::string_view> texts;
-    size_t count = 0;
-    for (const ImageQuestion &iq : image.questions)
-        count += static_cast<size_t>(std::popcount(static_cast<unsigned>(iq.Qci())));
-    texts.reserve(count);
+    // Every text as often as it is stored, read where the image keeps it
+    // (text i is of the question whose texts start at or before it), and
+    // the names of subjects and browse words as whole entries.
+    std::vector<uint32_t> firstText(n + 1, 0);
     for (size_t q = 0; q < n; q++) {
         const ImageQuestion &iq = image.questions[q];
         if (!iq.Has(0) && iq.AnswerCount() == 0) {
@@ -94,17 +92,24 @@ bool BuildDictionary(const Image &image, Dictionary &dict, std::string &error, c
             return false;
         }
         for (size_t s = 0; s < 16; s++) {
-            if (!iq.Has(s))
-                continue;
-            if (iq.Slot(s).size() > mwd::kMaxSlotText) {
+            if (iq.Has(s) && iq.Slot(s).size() > mwd::kMaxSlotText) {
                 error = "a text of question #" + std::to_string(q) + " is longer than " +
                         std::to_string(mwd::kMaxSlotText) + " characters";
                 return false;
             }
-            texts.push_back(iq.Slot(s));
         }
+        firstText[q + 1] = firstText[q] + static_cast<uint32_t>(std::popcount(static_cast<unsigned>(iq.Qci())));
     }
-    return dict.Build(std::move(texts), RequiredWords(image), limits, error, textsCut);
+    auto textAt = [&](size_t i) {
+        size_t q = static_cast<size_t>(std::upper_bound(firstText.begin(), firstText.end(), i) - firstText.begin()) - 1;
+        size_t k = i - firstText[q];
+        unsigned qci = image.questions[q].Qci();
+        for (size_t s = 0; s < 16; s++)
+            if ((qci >> s) & 1 && k-- == 0)
+                return image.questions[q].Slot(s);
+        return std::string_view();
+    };
+    return dict.Build(firstText[n], textAt, RequiredWords(image), limits, error, textsCut);
 }
 
 std::vector<std::string> RequiredWords(const Image &image)
