@@ -265,12 +265,12 @@ int Run(int argc, char **argv)
 // climbs where a large block is taken (a table grown, a stage's lists): such
 // a block comes fresh from the system, while the small blocks freed since
 // the last one stay resident, scattered between blocks still in use. They
-// go back to the system first, so that they do not add to the peak (1 to
-// 2 MB of the largest sets' peak, for some 50 ms of CPU in all). Left to
+// go back to the system first, so that they do not add to the peak (on the
+// largest set 0.9 MB of its 11 MB, for some 60 ms of CPU in all). Left to
 // the sanitizers where they check the program.
 void *operator new(std::size_t size)
 {
-    constexpr std::size_t kLargeBlock = 512 * 1024;
+    constexpr std::size_t kLargeBlock = 256 * 1024;
     if (size >= kLargeBlock)
         mwt::ReleaseFreedMemory();
     for (;;) {
