@@ -104,7 +104,7 @@ void CheckQuestionDisplay(const Question &q, const Metrics &m, Diagnostics &diag
         diag.warn(q.answer.at, "the right answer has no letter or digit: at the Advanced level any typed answer "
                                "without letters or digits (an empty one too) counts as right");
 
-    for (const std::optional<Text> *t : {&q.hint, &q.reference}) {
+    for (const OptionalText *t : {&q.hint, &q.reference}) {
         if (!*t)
             continue;
         const char *what = t == &q.hint ? "hint" : "reference";

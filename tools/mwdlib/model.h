@@ -4,7 +4,7 @@
 // which file it was written, so that a limit can be reported at its place.
 #pragma once
 
-#include <optional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +15,39 @@ namespace mwt {
 struct Text {
     std::string value;
     Place at;
+};
+
+// A text that may be left out (a question's hint or reference), kept in a
+// block of its own: a question without it takes 8 bytes for it where a
+// std::optional<Text> takes 56, and a large set holds many questions.
+// Read as a std::optional<Text> is.
+class OptionalText {
+public:
+    OptionalText() = default;
+    OptionalText(const OptionalText &o) : text_(o.text_ ? std::make_unique<Text>(*o.text_) : nullptr) {}
+    OptionalText(OptionalText &&) noexcept = default;
+    OptionalText &operator=(const OptionalText &o)
+    {
+        text_ = o.text_ ? std::make_unique<Text>(*o.text_) : nullptr;
+        return *this;
+    }
+    OptionalText &operator=(OptionalText &&) noexcept = default;
+    OptionalText &operator=(Text text)
+    {
+        text_ = std::make_unique<Text>(std::move(text));
+        return *this;
+    }
+
+    bool has_value() const { return text_ != nullptr; }
+    explicit operator bool() const { return has_value(); }
+    const Text &operator*() const { return *text_; }
+    Text &operator*() { return *text_; }
+    const Text *operator->() const { return text_.get(); }
+    Text *operator->() { return text_.get(); }
+    void reset() { text_.reset(); }
+
+private:
+    std::unique_ptr<Text> text_;
 };
 
 // A text of slots 3 to 7, kept but never shown.
@@ -28,8 +61,8 @@ struct Question {
     Text question;
     Text answer;                 // the right answer
     std::vector<Text> wrong;     // 0 to 7 wrong answers
-    std::optional<Text> hint;
-    std::optional<Text> reference;
+    OptionalText hint;
+    OptionalText reference;
     std::vector<ExtraText> extra;  // in the order of the slots; most questions have none
     std::vector<Text> alsoIn;    // further subjects that list the question
 };
