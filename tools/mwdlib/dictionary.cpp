@@ -668,6 +668,7 @@ public:
         heap_ = {};
         pairOf_ = {};
         pairs_ = {};
+        unused_ = {};
         changed_ = {};
         before_ = {};
         after_ = {};
@@ -726,8 +727,14 @@ private:
     {
         uint32_t &slot = pairOf_[key];
         if (slot == 0) {
-            pairs_.emplace_back();
-            slot = static_cast<uint32_t>(pairs_.size());
+            if (!unused_.empty()) {
+                slot = unused_.back();
+                unused_.pop_back();
+                pairs_[slot - 1] = Pair();
+            } else {
+                pairs_.emplace_back();
+                slot = static_cast<uint32_t>(pairs_.size());
+            }
         }
         return pairs_[slot - 1];
     }
@@ -735,7 +742,21 @@ private:
     Pair *FindPair(Key key)
     {
         const uint32_t *slot = pairOf_.Find(key);
-        return slot ? &pairs_[*slot - 1] : nullptr;
+        return slot && *slot > 0 ? &pairs_[*slot - 1] : nullptr;
+    }
+
+    // A pair used less than twice is never merged (its count never grows
+    // again, and a pair once gone is never made again: the pairs a merge
+    // makes hold its new symbol): its record is let go of and used for the
+    // next pair made. Its key stays in the table, with no record.
+    void Forget(Key key)
+    {
+        uint32_t *slot = pairOf_.Find(key);
+        if (!slot || *slot == 0)
+            return;
+        pairs_[*slot - 1] = Pair();
+        unused_.push_back(*slot);
+        *slot = 0;
     }
 
     Count CountOf(Key key) const
@@ -845,14 +866,14 @@ private:
         }
         std::sort(changed_.begin(), changed_.end());
         changed_.erase(std::unique(changed_.begin(), changed_.end()), changed_.end());
-        // A pair used less than twice is never merged: its words are not
+        // A pair used less than twice is never merged: its record is not
         // needed any more.
         for (Key k : changed_) {
             Pair *p = FindPair(k);
             if (p && p->count >= 2)
                 heap_.push({p->count, k});
             else if (p)
-                std::vector<WordIndex>().swap(p->words);
+                Forget(k);
         }
         // The first merges touch the most words; the room their work lists
         // took is let go of once the merges have become much smaller.
@@ -875,7 +896,8 @@ private:
     std::vector<uint32_t> length_;  // of each sequence as merged so far
     std::vector<Count> freq_;
     PairMap<Key, uint32_t> pairOf_;  // pair -> 1 + its index in pairs_
-    std::deque<Pair> pairs_;         // the pairs used twice or more, and those that were (in blocks: no room to spare)
+    std::deque<Pair> pairs_;         // the pairs used twice or more (in blocks: no room to spare)
+    std::vector<uint32_t> unused_;   // records let go of, as 1 + their index
     std::priority_queue<Item> heap_;
     std::vector<Key> changed_, before_, after_;
     std::vector<std::pair<Key, int>> made_;  // pairs a merge makes, with their words
