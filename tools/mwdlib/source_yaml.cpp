@@ -862,6 +862,12 @@ bool ParseSource(Source &source, const std::string &file, QuestionSet &out, Diag
                    "YAML: lists or mappings nested too deeply (a question set needs no more than 6 levels)");
         return false;
     } catch (const YAML::Exception &ex) {
+        // A file that could not be read to its end breaks off where the
+        // reading stopped: the reason is the read's, not the YAML's.
+        if (!source.Error().empty()) {
+            diag.error({file, 0}, "cannot read the file: " + source.Error());
+            return false;
+        }
         // The YAML reader cannot read a '?' in an unquoted value inside
         // [ ] or { } and says only "unknown token": say what to do.
         std::string hint;
