@@ -357,7 +357,11 @@ bool BuildImageOf(const QuestionSet &set, const CompileOptions &opt, Image &imag
     size_t total = 0;
     for (const Merged &s : subjects)
         total += s.questions.size();
-    image.questions.reserve(std::min<size_t>(total, mwd::kMaxQuestions));
+    // A set given away is let go of as the image grows: the image's list
+    // of questions is not made at its full size beside the whole set, but
+    // grows (each time taking what the set has freed) and is trimmed after.
+    if (!spent)
+        image.questions.reserve(std::min<size_t>(total, mwd::kMaxQuestions));
     total = 0;
     std::vector<std::pair<uint16_t, std::vector<Text>>> alsoListed;  // question number, the further subjects
     for (size_t si = 0; si < subjects.size(); si++) {
@@ -455,8 +459,10 @@ bool BuildImageOf(const QuestionSet &set, const CompileOptions &opt, Image &imag
 
     // The browse index, chosen from the image alone; what the set's
     // questions took goes back to the system first.
-    if (spent)
+    if (spent) {
         ReleaseFreedMemory();
+        image.questions.shrink_to_fit();
+    }
     if (diag.errors() == before) {
         if (set.browseGiven) {
             image.browse = GivenBrowseWords(image.questions, set.browse, m, diag);

@@ -155,7 +155,7 @@ private:
 
     std::string_view Text() const { return fd_ >= 0 ? std::string_view(buffer_) : text_; }
 
-    static constexpr size_t kPiece = 65536;
+    static constexpr size_t kPiece = 16384;
     std::string_view text_;  // in memory
     int fd_ = -1;            // from a file: what is kept of it in buffer_
     std::string buffer_;
