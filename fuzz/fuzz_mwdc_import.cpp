@@ -4,14 +4,66 @@
 // crash. The seeds include whole question sets in each format, so that
 // faults that need a long input are within reach (scripts/fuzz.sh runs it
 // with a -max_len to match).
+//
+// A YAML input is also written to an in-memory file and read the way mwdc
+// reads files, a piece at a time; what it gives must be what the whole text
+// gives.
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <sstream>
 #include <string>
 
 #include "tools/mwdlib/compile.h"
 #include "tools/mwdlib/import.h"
 #include "tools/mwdlib/source_yaml.h"
 #include "tools/mwdlib/writer.h"
+
+namespace {
+
+std::string Describe(bool ok, const mwt::QuestionSet &set, const mwt::Diagnostics &diag)
+{
+    std::ostringstream out;
+    out << ok << "\n";
+    for (const mwt::Subject &s : set.subjects) {
+        out << s.name.value << "@" << s.name.at.str() << "\n";
+        for (const mwt::Question &q : s.questions)
+            out << q.at.str() << " " << q.question.value << "|" << q.answer.value << "\n";
+    }
+    for (const mwt::Message &m : diag.messages())
+        out << m.error << " " << m.at.str() << ": " << m.text << "\n";
+    return out.str();
+}
+
+// Reads the text as a file through LoadYamlSet into `set`, and stops the run
+// when that differs from reading the same text whole.
+bool LoadAsFile(const std::string &text, mwt::QuestionSet &set, mwt::Diagnostics &diag)
+{
+    int fd = memfd_create("fuzz.yaml", 0);
+    if (fd < 0)
+        return mwt::ParseYamlSet(text, "fuzz.yaml", set, diag);
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n <= 0)
+            abort();
+        done += static_cast<size_t>(n);
+    }
+    const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    bool ok = mwt::LoadYamlSet(path, set, diag);
+    mwt::QuestionSet whole;
+    mwt::Diagnostics wholeDiag;
+    bool wholeOk = mwt::ParseYamlSet(text, path, whole, wholeDiag);
+    close(fd);
+    if (Describe(ok, set, diag) != Describe(wholeOk, whole, wholeDiag))
+        abort();
+    return ok;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -22,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     mwt::QuestionSet set;
     mwt::ImportOptions options;
     switch (data[0] % 7) {
-    case 0: mwt::ParseYamlSet(text, "fuzz.yaml", set, diag); break;
+    case 0: LoadAsFile(text, set, diag); break;
     case 1: mwt::ImportOpenTdb(text, "fuzz.json", options, set, diag); break;
     case 2: mwt::ImportGift(text, "fuzz.gift", options, set, diag); break;
     case 3: mwt::ImportAiken(text, "fuzz.aiken", options, set, diag); break;

@@ -72,9 +72,11 @@ public:
         // A line the file has not been read to yet, or not to its end.
         while (fd_ >= 0 && !end_ && k + 1 >= starts_.size()) {
             auto got = gptr() - eback();
-            if (!ReadMore())
-                break;
+            bool more = ReadMore();
+            // The buffer may have moved, also when nothing more was read.
             setg(buffer_.data(), buffer_.data() + got, buffer_.data() + buffer_.size());
+            if (!more)
+                break;
         }
         if (k >= starts_.size())
             return {};
@@ -100,9 +102,12 @@ protected:
             return traits_type::eof();
         size_t read = static_cast<size_t>(gptr() - eback());
         Forget(read);
-        if (!ReadMore())
-            return traits_type::eof();
+        bool more = ReadMore();
+        // The text before `read` may have been let go of: the positions are
+        // set anew, also at the end of the file.
         setg(buffer_.data(), buffer_.data() + read, buffer_.data() + buffer_.size());
+        if (!more)
+            return traits_type::eof();
         return traits_type::to_int_type(*gptr());
     }
 
