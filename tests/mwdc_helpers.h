@@ -72,13 +72,7 @@ inline std::vector<std::string> SlotsAt(const std::string &b, uint16_t question)
         p += 2;
         std::string text;
         for (uint32_t k = 0; k < count; k++) {
-            uint32_t v = 0;
-            for (int shift = 0;; shift += 7) {
-                uint8_t byte = static_cast<uint8_t>(b[p++]);
-                v |= static_cast<uint32_t>(byte & 0x7F) << shift;
-                if (!(byte & 0x80))
-                    break;
-            }
+            size_t v = mwt::GetVarint(b, p);
             text += words.at(v - 1);
         }
         slots[static_cast<size_t>(i)] = text;

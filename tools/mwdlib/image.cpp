@@ -11,13 +11,7 @@ namespace mwt {
 
 size_t ImageQuestion::Length(size_t at, size_t &text) const
 {
-    size_t length = 0;
-    for (int shift = 0;; shift += 7) {
-        auto byte = static_cast<uint8_t>(texts_[at++]);
-        length |= static_cast<size_t>(byte & 0x7F) << shift;
-        if (!(byte & 0x80))
-            break;
-    }
+    size_t length = GetVarint(texts_, at);
     text = at;
     return length;
 }

@@ -25,6 +25,19 @@ inline void PutVarint(std::string &out, size_t value)
     } while (value);
 }
 
+// Reads the number PutVarint wrote at `at` in `in`, and moves `at` past it.
+// The caller knows the bytes are whole (they were written by PutVarint).
+inline size_t GetVarint(std::string_view in, size_t &at)
+{
+    size_t value = 0;
+    for (int shift = 0;; shift += 7) {
+        auto byte = static_cast<uint8_t>(in[at++]);
+        value |= static_cast<size_t>(byte & 0x7F) << shift;
+        if (!(byte & 0x80))
+            return value;
+    }
+}
+
 // The texts of a question. Slot 0 question, 1 hint, 2 reference, 3 to 7
 // extra texts, 8 to 15 the answers: the wrong ones first, the right one
 // last. The texts present are kept in slot order in one string, each after

@@ -139,23 +139,19 @@ private:
         if (end_)
             return false;
         char piece[kPiece];
-        for (;;) {
-            ssize_t n = read(fd_, piece, sizeof piece);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                error_ = strerror(errno);
-            if (n <= 0) {
-                end_ = true;
-                return false;
-            }
-            size_t at = buffer_.size();
-            buffer_.append(piece, static_cast<size_t>(n));
-            for (size_t i = at; i < buffer_.size(); i++)
-                if (buffer_[i] == '\n')
-                    starts_.push_back(static_cast<uint32_t>(i + 1));
-            return true;
+        long n = ReadSome(fd_, piece, sizeof piece);
+        if (n < 0)
+            error_ = strerror(errno);
+        if (n <= 0) {
+            end_ = true;
+            return false;
         }
+        size_t at = buffer_.size();
+        buffer_.append(piece, static_cast<size_t>(n));
+        for (size_t i = at; i < buffer_.size(); i++)
+            if (buffer_[i] == '\n')
+                starts_.push_back(static_cast<uint32_t>(i + 1));
+        return true;
     }
 
     std::string_view Text() const { return fd_ >= 0 ? std::string_view(buffer_) : text_; }

@@ -14,6 +14,15 @@
 
 namespace mwt {
 
+long ReadSome(int fd, char *buffer, size_t size)
+{
+    for (;;) {
+        ssize_t n = read(fd, buffer, size);
+        if (n >= 0 || errno != EINTR)
+            return static_cast<long>(n);
+    }
+}
+
 bool ReadFile(const std::string &path, std::string &bytes, std::string &error)
 {
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -36,9 +45,7 @@ bool ReadFile(const std::string &path, std::string &bytes, std::string &error)
     char buffer[65536];
     for (;;) {
         size_t want = std::min(sizeof buffer, kMaxInputBytes + 1 - out.size());
-        ssize_t n = read(fd, buffer, want);
-        if (n < 0 && errno == EINTR)
-            continue;
+        long n = ReadSome(fd, buffer, want);
         if (n < 0) {
             error = strerror(errno);
             close(fd);
@@ -379,9 +386,7 @@ bool IsUtf8File(int fd)
     size_t total = 0;
     bool first = true;
     for (;;) {
-        ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
+        long n = ReadSome(fd, buffer, sizeof buffer);
         if (n < 0)
             return false;
         total += static_cast<size_t>(n);

@@ -16,6 +16,9 @@ namespace mwt {
 // endless device, a wrong file) and is refused before it fills the memory.
 constexpr size_t kMaxInputBytes = 64u << 20;
 
+// read(2) again as long as it is interrupted by a signal: the bytes read,
+// 0 at the end of the file, -1 with errno set on an error.
+long ReadSome(int fd, char *buffer, size_t size);
 // Reads a whole file of at most kMaxInputBytes. False with `error` set to
 // the reason ("No such file or directory", "the file is larger than ...").
 bool ReadFile(const std::string &path, std::string &bytes, std::string &error);
