@@ -955,19 +955,19 @@ std::vector<std::string> CutWords(const std::string &t)
     return out;
 }
 
-bool Dictionary::Build(std::vector<std::string_view> texts, const std::vector<std::string> &required,
-                       const DictionaryLimits &limits, std::string &error, const std::function<void()> &textsCut)
+bool Dictionary::Build(const std::vector<std::string_view> &texts, const std::vector<std::string> &required,
+                       const DictionaryLimits &limits, std::string &error)
 {
     return Build(
-        texts.size(), [&](size_t i) { return texts[i]; }, required, limits, error, [&] {
-            texts = std::vector<std::string_view>();
-            if (textsCut)
-                textsCut();
-        });
+        [&](const EachText &each) {
+            for (std::string_view t : texts)
+                each(t);
+        },
+        required, limits, error);
 }
 
-bool Dictionary::Build(size_t count, const TextAt &textAt, const std::vector<std::string> &required,
-                       const DictionaryLimits &limits, std::string &error, const std::function<void()> &textsCut)
+bool Dictionary::Build(const ForEachText &forEachText, const std::vector<std::string> &required,
+                       const DictionaryLimits &limits, std::string &error)
 {
     words_.clear();
     ids_.Clear();
@@ -980,53 +980,101 @@ bool Dictionary::Build(size_t count, const TextAt &textAt, const std::vector<std
     phraseParts_.clear();
     stats_ = {};
     // Every text as a sequence of its natural words; texts stored more than
-    // once are one sequence used that many times.
+    // once are one sequence used that many times. The sequences are kept in
+    // 16 bits while the natural words, the phrases that can be learned and
+    // the sequences can all be told apart in 16 bits, in 32 from the text
+    // where they no longer can.
     TextList symbols;
-    Sequences<int> sequences;
+    Sequences<uint16_t> narrow;
+    Sequences<int> wide;
     std::vector<int32_t> weights;
+    const size_t phrasesToCome = limits.maxWords / 8;
+    bool isNarrow = phrasesToCome < UINT16_MAX;
     {
         // Made at the most they can take (every text a sequence of its
         // own), so that none grows: a list that grows is held twice while
         // it moves.
-        size_t words = 0;
-        for (size_t t = 0; t < count; t++)
-            ForEachWord(textAt(t), [&](std::string_view) { words++; });
-        sequences.symbols.reserve(words);
-        sequences.start.reserve(count + 1);
+        size_t words = 0, count = 0;
+        forEachText([&](std::string_view text) {
+            count++;
+            ForEachWord(text, [&](std::string_view) { words++; });
+        });
+        if (isNarrow) {
+            narrow.symbols.reserve(words);
+            narrow.start.reserve(count + 1);
+        } else {
+            wide.symbols.reserve(words);
+            wide.start.reserve(count + 1);
+        }
         weights.reserve(count);
         TextIndex symbolOf, sequenceOf;
         sequenceOf.Reserve(count);
-        std::vector<uint32_t> firstText;  // of each sequence
-        firstText.reserve(count);
         auto symbolText = [&](int k) -> std::string_view { return symbols[static_cast<size_t>(k)]; };
-        auto sequenceText = [&](int k) { return textAt(firstText[static_cast<size_t>(k)]); };
-        for (size_t t = 0; t < count; t++) {
-            std::string_view text = textAt(t);
-            int at = sequenceOf.Find(text, sequenceText);
-            if (at >= 0) {
-                weights[static_cast<size_t>(at)]++;
-                stats_.tokens += sequences.start[static_cast<size_t>(at) + 1] - sequences.start[static_cast<size_t>(at)];
-                continue;
-            }
+        // A sequence is found by the bytes of its symbols: two texts are
+        // equal when their words are.
+        auto bytesOf = [](const auto &cut, size_t from, size_t to) {
+            return std::string_view(reinterpret_cast<const char *>(cut.symbols.data() + from),
+                                    (to - from) * sizeof(cut.symbols[0]));
+        };
+        auto sequenceText = [&](int k) {
+            auto s = static_cast<size_t>(k);
+            return isNarrow ? bytesOf(narrow, narrow.start[s], narrow.start[s + 1])
+                            : bytesOf(wide, wide.start[s], wide.start[s + 1]);
+        };
+        auto widen = [&] {
+            wide.symbols.reserve(words);
+            wide.symbols.assign(narrow.symbols.begin(), narrow.symbols.end());
+            wide.start = std::move(narrow.start);
+            narrow = {};
+            isNarrow = false;
+            sequenceOf.Clear();
+            sequenceOf.Reserve(count);
+            for (size_t k = 0; k < wide.size(); k++)
+                sequenceOf.Add(static_cast<int>(k), sequenceText);
+        };
+        forEachText([&](std::string_view text) {
+            size_t from = isNarrow ? narrow.symbols.size() : wide.symbols.size();
+            size_t length = 0;
             ForEachWord(text, [&](std::string_view w) {
                 int k = symbolOf.Find(w, symbolText);
                 if (k < 0) {
                     k = static_cast<int>(symbols.size());
                     symbols.Add(w);
                     symbolOf.Add(k, symbolText);
+                    if (isNarrow && symbols.size() + phrasesToCome >= UINT16_MAX)
+                        widen();
                 }
-                sequences.symbols.push_back(k);
+                if (isNarrow)
+                    narrow.symbols.push_back(static_cast<uint16_t>(k));
+                else
+                    wide.symbols.push_back(k);
+                length++;
             });
-            sequences.End();
-            firstText.push_back(static_cast<uint32_t>(t));
-            sequenceOf.Add(static_cast<int>(sequences.size() - 1), sequenceText);
-            stats_.tokens += sequences.start.back() - sequences.start[sequences.size() - 1];
+            stats_.tokens += length;
+            std::string_view cut = isNarrow ? bytesOf(narrow, from, narrow.symbols.size())
+                                            : bytesOf(wide, from, wide.symbols.size());
+            int at = sequenceOf.Find(cut, sequenceText);
+            if (at >= 0) {
+                // Met before: its words are all known, and it is used once more.
+                weights[static_cast<size_t>(at)]++;
+                if (isNarrow)
+                    narrow.symbols.resize(from);
+                else
+                    wide.symbols.resize(from);
+                return;
+            }
             weights.push_back(1);
-        }
+            if (isNarrow) {
+                narrow.End();
+                sequenceOf.Add(static_cast<int>(narrow.size() - 1), sequenceText);
+                if (narrow.size() >= UINT16_MAX)
+                    widen();
+            } else {
+                wide.End();
+                sequenceOf.Add(static_cast<int>(wide.size() - 1), sequenceText);
+            }
+        });
     }
-    // The sequences stand for the texts from here on.
-    if (textsCut)
-        textsCut();
     stats_.tokenKinds = symbols.size();
 
     // Phrases: words that often follow each other become one word (the
@@ -1053,17 +1101,10 @@ bool Dictionary::Build(size_t count, const TextAt &textAt, const std::vector<std
             for (Symbol sym : phraseLearner.Sequence(i))
                 use[static_cast<size_t>(sym)] += static_cast<uint64_t>(w[i]);
     };
-    // In 16 bits where the natural words, the phrases that can be learned
-    // and the sequences can all be told apart in 16 bits.
-    if (symbols.size() + limits.maxWords / 8 < UINT16_MAX && sequences.size() < UINT16_MAX) {
-        Sequences<uint16_t> narrow;
-        narrow.symbols.assign(sequences.symbols.begin(), sequences.symbols.end());
-        narrow.start = std::move(sequences.start);
-        sequences = {};
+    if (isNarrow)
         learnPhrases(std::move(narrow));
-    } else {
-        learnPhrases(std::move(sequences));
-    }
+    else
+        learnPhrases(std::move(wide));
     // The words to spell; two phrases made in different ways may be one word.
     Kinds kinds(symbolText_);
     {
