@@ -541,7 +541,7 @@ bool WriteImage(Image &image, std::vector<ImageList> &ranked, bool browseGiven, 
     // built and the database written: the texts are read from their
     // packed form as the dictionary cuts them into words and as they are
     // written, and everything is taken out again at the end.
-    const std::vector<std::string> required = RequiredWords(image);
+    std::vector<std::string> required = RequiredWords(image);
     PackedTexts packed;
     PackedLists subjects, browse, wanted;
     const size_t questions = image.questions.size();
@@ -555,9 +555,9 @@ bool WriteImage(Image &image, std::vector<ImageList> &ranked, bool browseGiven, 
     };
     auto write = [&]() {
         bool built = dict.Build(texts, required, {}, error);
+        std::vector<std::string>().swap(required);
         subjects.Unpack(image.subjects);
         browse.Unpack(image.browse);
-        wanted.Unpack(ranked);
         if (!built) {
             diag.error({}, error);
             return false;
@@ -566,6 +566,7 @@ bool WriteImage(Image &image, std::vector<ImageList> &ranked, bool browseGiven, 
             size_t memory = GameTableMemory(questions, image, dict.Stats());
             if (memory <= options.gameMemory)
                 break;
+            wanted.Unpack(ranked);  // only needed here
             if (browseGiven || ranked.size() <= 1) {
                 diag.warn({}, "when the game opens the database, its tables take " + std::to_string(memory / 1024) +
                                   " KB of the game's 520 KB of memory; more than " +

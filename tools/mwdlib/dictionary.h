@@ -197,7 +197,9 @@ private:
     TextIndex naturalSymbol_;  // of the natural words
     TextList symbolText_;
     size_t firstPhrase_ = 0;
-    std::unordered_map<uint64_t, int> phraseOf_;  // the two symbols -> the phrase
+    // The two symbols of each phrase and the phrase, sorted by the two (in
+    // one block: a map takes a block a phrase).
+    std::vector<std::pair<uint64_t, int>> phraseOf_;
     std::vector<std::pair<int, int>> phraseParts_;
     DictionaryStats stats_;
 };

@@ -56,6 +56,36 @@ bool PutList(std::string &b, const ImageList &list, const Dictionary &dict, size
     return true;
 }
 
+// The question area as it is made, in blocks of 128 KB: a text that grows
+// by doubling is held twice while it moves. The blocks go one at a time as
+// they are joined to the file.
+class AreaBlocks {
+public:
+    size_t size() const { return size_; }
+    void Append(const std::string &bytes)
+    {
+        if (blocks_.empty() || blocks_.back().size() + bytes.size() > kBlock) {
+            blocks_.emplace_back();
+            blocks_.back().reserve(std::max(kBlock, bytes.size()));
+        }
+        blocks_.back() += bytes;
+        size_ += bytes.size();
+    }
+    void MoveTo(std::string &out)
+    {
+        for (std::string &b : blocks_) {
+            out += b;
+            std::string().swap(b);
+        }
+        blocks_.clear();
+    }
+
+private:
+    static constexpr size_t kBlock = 128 * 1024;
+    std::vector<std::string> blocks_;
+    size_t size_ = 0;
+};
+
 }  // namespace
 
 bool CheckImage(const Image &image, std::string &error)
@@ -149,8 +179,10 @@ bool WriteDatabase(const Image &image, size_t count, const ForEachQuestion &ques
     const size_t n = count;
     size_t textBytes = 0;
     // The question area.
-    std::string area(mwd::kAreaMagic, 8);
-    Put16(area, mwd::kVersion);
+    AreaBlocks area;
+    std::string bytesOf(mwd::kAreaMagic, 8);  // of the question being written
+    Put16(bytesOf, mwd::kVersion);
+    area.Append(bytesOf);
     std::vector<std::pair<uint32_t, uint16_t>> index;
     index.reserve(n);
     std::vector<uint16_t> ids;
@@ -168,6 +200,7 @@ bool WriteDatabase(const Image &image, size_t count, const ForEachQuestion &ques
                 return;
             }
         index.push_back({static_cast<uint32_t>(area.size()), iq.Qci()});
+        bytesOf.clear();
         for (size_t s = 0; s < 16; s++) {
             if (!iq.Has(s))
                 continue;
@@ -177,16 +210,29 @@ bool WriteDatabase(const Image &image, size_t count, const ForEachQuestion &ques
                 failed = true;
                 return;
             }
-            Put16(area, static_cast<uint32_t>(ids.size()));
+            Put16(bytesOf, static_cast<uint32_t>(ids.size()));
             for (uint16_t id : ids)
-                PutVarint(area, id);
+                PutVarint(bytesOf, id);
         }
+        area.Append(bytesOf);
         q++;
     });
     if (failed)
         return false;
 
-    std::string out(12, '\0');  // file header, filled in at the end
+    // The file is made at its size (at most): the blocks before the area
+    // take at most these bytes.
+    size_t most = 64 + 6 * n + 6 * 5 + area.size();
+    for (const std::string &w : dict.Words())
+        most += w.size() + 1;
+    for (const auto *lists : {&image.subjects, &image.browse})
+        for (const ImageList &l : *lists)
+            most += 4 + 3 * l.questions.size();
+    for (const auto &[name, text] : image.resources)
+        most += 6 + text.size();
+    std::string out;
+    out.reserve(most);
+    out.assign(12, '\0');  // file header, filled in at the end
     out.append(mwd::kIndexMagic, 8);
     Put16(out, mwd::kVersion);
     size_t dictLinkAt = out.size();
@@ -251,9 +297,10 @@ bool WriteDatabase(const Image &image, size_t count, const ForEachQuestion &ques
 
     size_t areaAt = out.size();
     Set32(out, resourceAt, offset(areaAt));
-    out += area;
+    size_t areaSize = area.size();
+    area.MoveTo(out);
     Set32(out, 0, offset(areaAt));
-    Set32(out, 4, static_cast<uint32_t>(area.size()));
+    Set32(out, 4, static_cast<uint32_t>(areaSize));
 
     if (stats) {
         stats->dictionary = dict.Stats();
@@ -263,7 +310,7 @@ bool WriteDatabase(const Image &image, size_t count, const ForEachQuestion &ques
         stats->subjectBlock = browseAt - subjectAt;
         stats->browseBlock = resourceAt - browseAt;
         stats->resourceBlock = areaAt - resourceAt;
-        stats->questionArea = area.size();
+        stats->questionArea = areaSize;
         stats->textBytes = textBytes;
     }
     bytes = std::move(out);
