@@ -622,9 +622,12 @@ bool ImageBuilder::Finish(const QuestionSet &set, Image &image, Diagnostics &dia
             image.resources.push_back({r.name, r.text.value});
 
     // The browse index, chosen from the image alone; what the builder
-    // took goes back to the system first.
+    // took goes back to the system first, but for its estimate of the
+    // widths, which the browse words may be measured with.
     Place firstSubject = subjects.empty() ? Place{} : subjects[0].name.at;
-    parts.reset();
+    std::vector<Parts::Merged>().swap(p.subjects);
+    std::unordered_map<std::string, uint32_t>().swap(p.subjectNamed);
+    std::vector<std::pair<uint32_t, std::vector<Text>>>().swap(p.alsoListed);
     ReleaseFreedMemory();
     if (diag.errors() == before) {
         if (set.browseGiven) {
@@ -632,8 +635,8 @@ bool ImageBuilder::Finish(const QuestionSet &set, Image &image, Diagnostics &dia
             if (image.browse.empty() && diag.errors() == before)
                 diag.error(set.browseAt, "the browse list holds no words");
         } else {
-            image.browse = ChooseBrowseWords(image.questions, m, p_->options.browseWords, p_->options.browseBytes,
-                                             p_->options.browseQuestions);
+            image.browse = ChooseBrowseWords(image.questions, m, p.options.browseWords, p.options.browseBytes,
+                                             p.options.browseQuestions);
             if (chosenBrowse)
                 *chosenBrowse = image.browse;
             SortBrowseWords(image.browse);
