@@ -7,7 +7,7 @@
 //
 // A YAML input is also written to an in-memory file and read the way mwdc
 // reads files, a piece at a time; what it gives must be what the whole text
-// gives.
+// gives, and compiled as it is read, what the whole set compiles to.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -57,9 +57,27 @@ bool LoadAsFile(const std::string &text, mwt::QuestionSet &set, mwt::Diagnostics
     mwt::QuestionSet whole;
     mwt::Diagnostics wholeDiag;
     bool wholeOk = mwt::ParseYamlSet(text, path, whole, wholeDiag);
-    close(fd);
     if (Describe(ok, set, diag) != Describe(wholeOk, whole, wholeDiag))
         abort();
+    // Handed on subject by subject into an image made as the file is read,
+    // as mwdc compiles it, the set must compile to what the whole set does.
+    mwt::QuestionSet rest;
+    mwt::Diagnostics streamDiag;
+    mwt::ImageBuilder builder({});
+    bool streamOk = mwt::LoadYamlSet(path, rest, streamDiag, [&](mwt::Subject &&s) { builder.Add(s); });
+    close(fd);
+    if (streamOk != ok)
+        abort();
+    if (ok) {
+        mwt::Image a, b;
+        std::string bytesA, bytesB;
+        mwt::WriteStats statsA, statsB;
+        bool compiledA = mwt::CompileSet(set, {}, a, bytesA, statsA, wholeDiag);
+        bool compiledB = mwt::CompileSet(std::move(builder), rest, b, bytesB, statsB, streamDiag);
+        if (compiledA != compiledB || bytesA != bytesB ||
+            Describe(compiledA, {}, wholeDiag) != Describe(compiledB, {}, streamDiag))
+            abort();
+    }
     return ok;
 }
 

@@ -90,6 +90,73 @@ std::vector<std::string> FilesIn(const std::string &dir)
     return names;
 }
 
+TEST(MwdcTool, SubjectsOfOneNameAcrossPartsAndInputsAreOneSubjectInInputOrder)
+{
+    // Alpha is given twice in a.yaml and once more in b.tsv, Beta in both:
+    // each is one subject, its questions numbered in input order, and the
+    // messages come subject by merged subject whatever order the parts were
+    // read in; the duplicates are found across the parts.
+    TempDir dir;
+    dir.write("a.yaml", "database:\n  name: Parts\nsubjects:\n"
+                        "  - name: Alpha\n    questions:\n"
+                        "      - question: What is one?\n        answer: One\n        wrong: [Two]\n"
+                        "      - question: What is two?\n        answer: Two\n        wrong: [One]\n"
+                        "  - name: Beta\n    questions:\n"
+                        "      - question: What is three?\n        answer: Three\n        wrong: [Four, four]\n"
+                        "        also-in: [Gamma, Gamma]\n"
+                        "  - name: Alpha\n    questions:\n"
+                        "      - question: WHAT IS ONE?\n        answer: one\n        wrong: [Two]\n");
+    dir.write("b.tsv", "subject\tquestion\tanswer\twrong\nBeta\tWhat is three?\tTHREE\tFive\n"
+                       "Gamma\tWhat is six?\tSix\tSeven\nAlpha\tWhat is two?\tTwo\tNine\n");
+    const std::string boxes = "warning: the set gives no database.shareware, database.bbs, database.attention: "
+                              "the game's Info boxes show short texts of mwdc's instead\n";
+    const std::string standIn = ": warning: no word of the questions suits the browse index; the first subject's "
+                                "name stands in\n";
+    const struct {
+        std::vector<std::string> inputs;
+        std::string messages;
+        std::vector<std::string> subjects;  // each subject's name and its questions
+    } cases[] = {
+        {{"a.yaml", "b.tsv"},
+         boxes + "a.yaml:20: warning: the same question as at a.yaml:6\n"
+                 "b.tsv:4: warning: the same question as at a.yaml:9\n"
+                 "a.yaml:16: warning: the wrong answer 'four' is given twice\n"
+                 "b.tsv:2: warning: the same question as at a.yaml:14\n"
+                 "a.yaml:17: warning: also-in names the subject 'Gamma', which lists the question already\n"
+                 "a.yaml:4" + standIn,
+         {"Alpha: What is one?|What is two?|WHAT IS ONE?|What is two?", "Beta: What is three?|What is three?",
+          "Gamma: What is three?|What is six?"}},
+        {{"b.tsv", "a.yaml"},
+         boxes + "a.yaml:16: warning: the wrong answer 'four' is given twice\n"
+                 "a.yaml:14: warning: the same question as at b.tsv:2\n"
+                 "a.yaml:9: warning: the same question as at b.tsv:4\n"
+                 "a.yaml:20: warning: the same question as at a.yaml:6\n"
+                 "a.yaml:17: warning: also-in names the subject 'Gamma', which lists the question already\n"
+                 "b.tsv:2" + standIn,
+         {"Beta: What is three?|What is three?", "Gamma: What is three?|What is six?",
+          "Alpha: What is two?|What is one?|What is two?|WHAT IS ONE?"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.inputs[0]);
+        std::vector<std::string> args = {"-o", "P.MWD"};
+        args.insert(args.end(), c.inputs.begin(), c.inputs.end());
+        RunResult r = RunProgram(MWDC_BINARY, args, dir.path());
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.err, c.messages);
+        mwt::Image image;
+        std::string error;
+        ASSERT_TRUE(mwt::ReadDatabaseImage(dir.file("P.MWD"), image, error)) << error;
+        std::vector<std::string> subjects;
+        for (const mwt::ImageList &s : image.subjects) {
+            std::string line = s.name + ":";
+            for (uint16_t q : s.questions)
+                line += (line.back() == ':' ? " " : "|") + std::string(image.questions.at(q).Slot(0));
+            subjects.push_back(line);
+        }
+        EXPECT_EQ(subjects, c.subjects);
+    }
+}
+
 TEST(MwdcTool, RefusesToWriteOverItsInput)
 {
     TempDir dir;

@@ -239,6 +239,10 @@ TEST(MwdcYaml, AFileReadInPiecesGivesWhatItsWholeTextGives)
     texts.push_back(set + "resources:\n  NOTE: caf\xE9\n");  // not UTF-8: read whole as Windows-1252
     texts.push_back(set.substr(0, set.size() / 2) + "\n  - {broken\n");
     texts.push_back("");
+    texts.push_back("subjects:\n  - name: S\n    questions: [{question: Q, answer: A}]\n  - name: T\n"
+                    "    questions: [{question: R, answer: B}]\ndatabase:\n  name: After\n");
+    texts.push_back("subjects:\n  - name: S\n    colour: red\n    questions: [{question: Q, answer: A}]\n"
+                    "subjects: []\n");
     TempDir dir;
     for (size_t i = 0; i < texts.size(); i++) {
         dir.write("set.yaml", texts[i]);
@@ -249,6 +253,19 @@ TEST(MwdcYaml, AFileReadInPiecesGivesWhatItsWholeTextGives)
         bool okText = mwt::ParseYamlSet(texts[i], path, b, fromText);
         EXPECT_EQ(okFile, okText) << "text " << i;
         EXPECT_EQ(describe(a, fromFile), describe(b, fromText)) << "text " << i;
+        // Handed on as they are read, the subjects are the ones the set
+        // holds, in order; the messages stay the same. When reading fails
+        // part way, the subjects handed on before count for nothing.
+        mwt::Diagnostics handedDiag;
+        mwt::QuestionSet handed;
+        bool okHanded = mwt::LoadYamlSet(path, handed, handedDiag,
+                                         [&](mwt::Subject &&s) { handed.subjects.push_back(std::move(s)); });
+        EXPECT_EQ(okHanded, okFile) << "text " << i;
+        if (!okHanded) {
+            handed.subjects.clear();
+            a.subjects.clear();
+        }
+        EXPECT_EQ(describe(handed, handedDiag), describe(a, fromFile)) << "text " << i;
         if (i == 0) {
             EXPECT_NE(describe(a, fromFile).find("NUL=~@"), std::string::npos) << describe(a, fromFile);
         }

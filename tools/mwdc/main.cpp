@@ -207,11 +207,15 @@ int Run(int argc, char **argv)
     if (!fontGiven)
         FindGameFont(metrics);
     mwt::Diagnostics diag;
+    // Each subject goes into the image as soon as it is read: the whole set
+    // is never held, only its resources, humour rules and browse words.
+    options.metrics = &metrics;
+    mwt::ImageBuilder builder(options);
     mwt::QuestionSet set;
     size_t sourceBytes = 0;
     for (const Input &in : inputs) {
         mwt::QuestionSet one;
-        mwt::LoadInput(in.path, in.format, in.options, one, diag);
+        mwt::LoadInput(in.path, in.format, in.options, one, diag, [&](mwt::Subject &&s) { builder.Add(s); });
         if (stats) {
             std::error_code sizeError;
             std::uintmax_t size = std::filesystem::file_size(in.path, sizeError);
@@ -220,12 +224,13 @@ int Run(int argc, char **argv)
         }
         mwt::MergeSets(set, std::move(one), diag);
     }
-    options.metrics = &metrics;
     mwt::Image image;
     std::string bytes;
     mwt::WriteStats ws;
+    // The compiler's messages come after the reader's, and only when the
+    // inputs were read without errors.
     if (diag.errors() == 0) {
-        mwt::CompileSet(std::move(set), options, image, bytes, ws, diag);
+        mwt::CompileSet(std::move(builder), set, image, bytes, ws, diag);
         // Only the image and the database's bytes are left: what the
         // compiler's tables took goes back to the system before the report
         // (its texts and their gzip) and the write.

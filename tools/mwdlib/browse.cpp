@@ -172,63 +172,74 @@ std::vector<ImageList> ChooseBrowseWords(const std::vector<ImageQuestion> &quest
                                          size_t maxWords, size_t maxBytes, size_t maxQuestions)
 {
     // A word as the questions write it, found by its lower-case form. Its
-    // spellings are views of the questions' texts; most words are written
-    // one way only, and only those written more ways count each way in a
-    // map of their own.
+    // spellings are views of the questions' texts (as long as the form);
+    // most words are written one way only, and only those written more ways
+    // count each way in a map of their own. A candidate only counts its
+    // questions: the lists are made for the words chosen, by reading the
+    // texts once more, since a set has several times more candidates.
     struct Candidate {
-        std::vector<uint16_t> questions;
         std::unique_ptr<std::map<std::string_view, int>> spellings;  // all of them, once there are two
-        std::string_view firstSpelling;
-        int firstCount = 0;  // while there is one spelling
+        const char *firstSpelling = nullptr;
+        int firstCount = 0;   // while there is one spelling
         int occurrences = 0;  // not at the start of a text
         int capitalised = 0;
+        uint32_t questions = 0;  // how many questions hold the word
+        int32_t chosen = -1;     // where in the list of words chosen
+        uint16_t lastQuestion = 0;
         bool number = true;
     };
     TextList keys;  // the lower-case form of each candidate
     TextIndex keyIndex;
     auto keyText = [&](int k) { return keys[static_cast<size_t>(k)]; };
     std::deque<Candidate> found;
-    for (size_t q = 0; q < questions.size(); q++) {
-        ForEachSearchedText(questions[q], [&](std::string_view t) {
-            ForEachWord(t, [&](std::string_view w, size_t at) {
-                if (w.size() < 3 || w.size() > kMaxBrowseWordLength)
-                    return;
-                std::string key = Lower(w);
-                if (IsFillerWord(key))
-                    return;
-                int k = keyIndex.Find(key, keyText);
-                if (k < 0) {
-                    k = static_cast<int>(found.size());
-                    keys.Add(key);
-                    keyIndex.Add(k, keyText);
-                    found.emplace_back();
-                }
-                Candidate &c = found[static_cast<size_t>(k)];
-                if (c.questions.empty() || c.questions.back() != q)
-                    c.questions.push_back(static_cast<uint16_t>(q));
-                if (c.firstSpelling.empty()) {
-                    c.firstSpelling = w;
-                    c.firstCount = 1;
-                } else if (!c.spellings && w == c.firstSpelling) {
-                    c.firstCount++;
-                } else {
-                    if (!c.spellings) {
-                        c.spellings = std::make_unique<std::map<std::string_view, int>>();
-                        (*c.spellings)[c.firstSpelling] = c.firstCount;
-                    }
-                    (*c.spellings)[w]++;
-                }
-                if (at > 0) {
-                    c.occurrences++;
-                    if (isupper(static_cast<unsigned char>(w[0])))
-                        c.capitalised++;
-                }
-                if (!std::all_of(w.begin(), w.end(), [](char ch) { return isdigit(static_cast<unsigned char>(ch)); }))
-                    c.number = false;
+    // Calls f(candidate, word, position in the text, question) for every word that can be one.
+    auto forEachCandidateWord = [&](auto f) {
+        for (size_t q = 0; q < questions.size(); q++) {
+            ForEachSearchedText(questions[q], [&](std::string_view t) {
+                ForEachWord(t, [&](std::string_view w, size_t at) {
+                    if (w.size() < 3 || w.size() > kMaxBrowseWordLength)
+                        return;
+                    std::string key = Lower(w);
+                    if (IsFillerWord(key))
+                        return;
+                    f(keyIndex.Find(key, keyText), key, w, at, static_cast<uint16_t>(q));
+                });
             });
-        });
-    }
-    keyIndex.Clear();
+        }
+    };
+    forEachCandidateWord([&](int k, const std::string &key, std::string_view w, size_t at, uint16_t q) {
+        if (k < 0) {
+            k = static_cast<int>(found.size());
+            keys.Add(key);
+            keyIndex.Add(k, keyText);
+            found.emplace_back();
+        }
+        Candidate &c = found[static_cast<size_t>(k)];
+        if (c.questions == 0 || c.lastQuestion != q) {
+            c.questions++;
+            c.lastQuestion = q;
+        }
+        std::string_view first(c.firstSpelling ? c.firstSpelling : "", c.firstSpelling ? w.size() : 0);
+        if (!c.firstSpelling) {
+            c.firstSpelling = w.data();
+            c.firstCount = 1;
+        } else if (!c.spellings && w == first) {
+            c.firstCount++;
+        } else {
+            if (!c.spellings) {
+                c.spellings = std::make_unique<std::map<std::string_view, int>>();
+                (*c.spellings)[first] = c.firstCount;
+            }
+            (*c.spellings)[w]++;
+        }
+        if (at > 0) {
+            c.occurrences++;
+            if (isupper(static_cast<unsigned char>(w[0])))
+                c.capitalised++;
+        }
+        if (!std::all_of(w.begin(), w.end(), [](char ch) { return isdigit(static_cast<unsigned char>(ch)); }))
+            c.number = false;
+    });
     struct Ranked {
         uint32_t candidate;
         int cls;
@@ -238,7 +249,7 @@ std::vector<ImageList> ChooseBrowseWords(const std::vector<ImageQuestion> &quest
     int room = BrowseWordRoom(metrics);
     for (size_t k = 0; k < found.size(); k++) {
         const Candidate &c = found[k];
-        if (c.questions.size() > std::min(maxQuestions, kMaxBrowseQuestions))
+        if (c.questions > std::min(maxQuestions, kMaxBrowseQuestions))
             continue;
         // A name or a number first: capitalised where it is not the first word of a text.
         bool name = c.number || (c.occurrences > 0 && c.capitalised * 2 > c.occurrences);
@@ -247,7 +258,7 @@ std::vector<ImageList> ChooseBrowseWords(const std::vector<ImageQuestion> &quest
     std::sort(ranked.begin(), ranked.end(), [&](const Ranked &a, const Ranked &b) {
         if (a.cls != b.cls)
             return a.cls < b.cls;
-        size_t na = found[a.candidate].questions.size(), nb = found[b.candidate].questions.size();
+        size_t na = found[a.candidate].questions, nb = found[b.candidate].questions;
         if (na != nb)
             return na > nb;
         return keys[a.candidate] < keys[b.candidate];
@@ -257,9 +268,9 @@ std::vector<ImageList> ChooseBrowseWords(const std::vector<ImageQuestion> &quest
     for (const Ranked &r : ranked) {
         if (out.size() >= maxWords)
             break;
-        const Candidate &c = found[r.candidate];
+        Candidate &c = found[r.candidate];
         // The spelling used most often, the first one written on a tie.
-        std::string_view shown = c.firstSpelling;
+        std::string_view shown(c.firstSpelling, keys[r.candidate].size());
         if (c.spellings) {
             int best = c.spellings->at(shown);
             for (const auto &[sp, n] : *c.spellings)
@@ -273,8 +284,20 @@ std::vector<ImageList> ChooseBrowseWords(const std::vector<ImageQuestion> &quest
         if (bytes + shown.size() + 1 > maxBytes)
             continue;
         bytes += shown.size() + 1;
-        out.push_back({std::string(shown), c.questions});
+        c.chosen = static_cast<int32_t>(out.size());
+        out.push_back({std::string(shown), {}});
+        out.back().questions.reserve(c.questions);
     }
+    std::vector<Ranked>().swap(ranked);
+    // The questions of each word chosen, in order.
+    forEachCandidateWord([&](int k, const std::string &, std::string_view, size_t, uint16_t q) {
+        int32_t chosen = found[static_cast<size_t>(k)].chosen;
+        if (chosen < 0)
+            return;
+        std::vector<uint16_t> &list = out[static_cast<size_t>(chosen)].questions;
+        if (list.empty() || list.back() != q)
+            list.push_back(q);
+    });
     return out;
 }
 

@@ -5,9 +5,14 @@
 #include "tools/mwdlib/compile.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
+#include <cstdint>
+#include <deque>
 #include <map>
 #include <set>
+#include <string_view>
+#include <unordered_map>
 
 #include "database/database.h"
 #include "database/db_format.h"
@@ -276,14 +281,176 @@ void CheckQuestionLimits(const Question &q, Diagnostics &diag)
     }
 }
 
-// BuildImage; `spent`, when given, is `set` itself, which the caller gives
-// away: its questions are let go of once their texts are in the image.
-bool BuildImageOf(const QuestionSet &set, const CompileOptions &opt, Image &image, Diagnostics &diag,
-                  std::vector<ImageList> *chosenBrowse, QuestionSet *spent)
+std::string_view QuestionOf(const ImageQuestion &q) { return q.Slot(0); }
+
+// The right answer is the last answer slot filled.
+std::string_view AnswerOf(const ImageQuestion &q) { return q.Slot(static_cast<size_t>(std::bit_width(q.Qci())) - 1); }
+
+bool SameLowered(std::string_view a, std::string_view b)
 {
-    int before = diag.errors();
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return tolower(static_cast<unsigned char>(x)) == tolower(static_cast<unsigned char>(y));
+           });
+}
+
+constexpr uint32_t kNoQuestion = UINT32_MAX;
+
+}  // namespace
+
+// What the builder holds between the subjects: the questions' texts as they
+// go into the image, in the order added, and what the checks of the whole
+// set and the messages need of each question (where it was written, its
+// subject); the questions' records are not kept.
+struct ImageBuilder::Parts {
+    CompileOptions options;
     Metrics estimate;
-    const Metrics &m = opt.metrics ? *opt.metrics : estimate;
+    const Metrics *metrics = nullptr;
+
+    // Questions in the order added; a deque, so that the texts do not move
+    // while it grows, nor is a list held twice.
+    std::deque<ImageQuestion> questions;
+    std::deque<Place> places;
+    std::vector<uint32_t> subjectOf;
+
+    // Subjects of the same name are one, in the order first given.
+    struct Merged {
+        Text name;  // as first given
+        std::vector<std::pair<uint32_t, uint32_t>> parts;  // the first question added, how many
+        uint32_t count = 0;
+        // The checks' messages, each with its question's place in the subject.
+        std::vector<std::pair<uint32_t, Message>> messages;
+    };
+    std::vector<Merged> subjects;
+    std::unordered_map<std::string, uint32_t> subjectNamed;
+    std::vector<std::pair<uint32_t, std::vector<Text>>> alsoListed;  // question added, its further subjects
+
+    // The first question of each question and answer (case aside) in each
+    // subject, by a hash of the three: open addressing, at most half full.
+    std::vector<uint32_t> firsts;
+    size_t firstsUsed = 0;
+
+    size_t Hash(uint32_t index) const
+    {
+        uint64_t h = 0xcbf29ce484222325u;
+        auto mix = [&](uint8_t byte) { h = (h ^ byte) * 0x100000001b3u; };
+        for (int k = 0; k < 4; k++)
+            mix(static_cast<uint8_t>(subjectOf[index] >> (8 * k)));
+        const ImageQuestion &q = questions[index];
+        for (std::string_view text : {QuestionOf(q), AnswerOf(q)}) {
+            for (char c : text)
+                mix(static_cast<uint8_t>(tolower(static_cast<unsigned char>(c))));
+            mix(0);
+        }
+        return static_cast<size_t>(h ^ (h >> 32));
+    }
+
+    // The question added before `index` to its subject with the same
+    // question and answer, case aside; kNoQuestion when it is the first,
+    // which is then remembered. The hash only finds candidates: the texts decide.
+    uint32_t Earlier(uint32_t index)
+    {
+        if (2 * (firstsUsed + 1) > firsts.size()) {
+            std::vector<uint32_t> old(std::max<size_t>(64, 2 * firsts.size()), kNoQuestion);
+            old.swap(firsts);
+            for (uint32_t k : old)
+                if (k != kNoQuestion)
+                    firsts[FreeSlot(k)] = k;
+        }
+        size_t mask = firsts.size() - 1;
+        const ImageQuestion &q = questions[index];
+        for (size_t at = Hash(index) & mask;; at = (at + 1) & mask) {
+            uint32_t k = firsts[at];
+            if (k == kNoQuestion) {
+                firsts[at] = index;
+                firstsUsed++;
+                return kNoQuestion;
+            }
+            const ImageQuestion &e = questions[k];
+            if (subjectOf[k] == subjectOf[index] && SameLowered(QuestionOf(e), QuestionOf(q)) &&
+                SameLowered(AnswerOf(e), AnswerOf(q)))
+                return k;
+        }
+    }
+
+    size_t FreeSlot(uint32_t index) const
+    {
+        size_t mask = firsts.size() - 1;
+        size_t at = Hash(index) & mask;
+        while (firsts[at] != kNoQuestion)
+            at = (at + 1) & mask;
+        return at;
+    }
+};
+
+ImageBuilder::ImageBuilder(const CompileOptions &options) : p_(std::make_unique<Parts>())
+{
+    p_->options = options;
+    p_->metrics = options.metrics ? options.metrics : &p_->estimate;
+}
+
+ImageBuilder::ImageBuilder(ImageBuilder &&) noexcept = default;
+ImageBuilder &ImageBuilder::operator=(ImageBuilder &&) noexcept = default;
+ImageBuilder::~ImageBuilder() = default;
+
+const CompileOptions &ImageBuilder::Options() const { return p_->options; }
+
+void ImageBuilder::Add(const Subject &subject)
+{
+    Parts &p = *p_;
+    auto [named, added] = p.subjectNamed.try_emplace(subject.name.value, static_cast<uint32_t>(p.subjects.size()));
+    if (added)
+        p.subjects.push_back({subject.name, {}, 0, {}});
+    uint32_t si = named->second;
+    Parts::Merged &merged = p.subjects[si];
+    auto first = static_cast<uint32_t>(p.questions.size());
+    for (const Question &q : subject.questions) {
+        Diagnostics d;
+        CheckQuestionLimits(q, d);
+        CheckQuestionDisplay(q, *p.metrics, d);
+        ImageQuestion iq;
+        iq.Set(0, q.question.value);
+        if (q.hint)
+            iq.Set(1, q.hint->value);
+        if (q.reference)
+            iq.Set(2, q.reference->value);
+        for (const ExtraText &e : q.extra)
+            iq.Set(static_cast<size_t>(e.slot), e.text.value);
+        size_t slot = 8;
+        for (const Text &w : q.wrong)
+            if (slot < 15)
+                iq.Set(slot++, w.value);
+        iq.Set(slot, q.answer.value);
+        auto index = static_cast<uint32_t>(p.questions.size());
+        p.questions.push_back(std::move(iq));
+        p.places.push_back(q.at);
+        p.subjectOf.push_back(si);
+        uint32_t earlier = p.Earlier(index);
+        if (earlier != kNoQuestion)
+            d.warn(q.at, "the same question as at " + p.places[earlier].str());
+        if (!q.alsoIn.empty())
+            p.alsoListed.push_back({index, q.alsoIn});
+        for (const Message &m : d.messages())
+            merged.messages.push_back({merged.count, m});
+        merged.count++;
+    }
+    auto count = static_cast<uint32_t>(p.questions.size()) - first;
+    if (!merged.parts.empty() && merged.parts.back().first + merged.parts.back().second == first)
+        merged.parts.back().second += count;
+    else if (count > 0)
+        merged.parts.push_back({first, count});
+}
+
+bool ImageBuilder::Finish(const QuestionSet &set, Image &image, Diagnostics &diag, std::vector<ImageList> *chosenBrowse)
+{
+    std::unique_ptr<Parts> parts = std::move(p_);
+    p_ = std::make_unique<Parts>();
+    p_->options = parts->options;
+    p_->metrics = parts->options.metrics ? parts->options.metrics : &p_->estimate;
+    Parts &p = *parts;
+    std::vector<uint32_t>().swap(p.firsts);
+
+    int before = diag.errors();
+    const Metrics &m = *p.metrics;
     image = Image{};
 
     // Resources given by name.
@@ -330,98 +497,94 @@ bool BuildImageOf(const QuestionSet &set, const CompileOptions &opt, Image &imag
             image.resources.push_back({"ISSS", "0"});
     }
 
-    // Subjects, merged by name, and their questions numbered in order.
-    struct Merged {
-        const Text &name;
-        std::vector<const Question *> questions;
-        std::vector<size_t> given;  // the subjects of the set it is made of
-    };
-    std::vector<Merged> subjects;
-    for (size_t i = 0; i < set.subjects.size(); i++) {
-        const Subject &s = set.subjects[i];
-        auto same = std::find_if(subjects.begin(), subjects.end(),
-                                 [&](const Merged &t) { return t.name.value == s.name.value; });
-        if (same == subjects.end()) {
-            subjects.push_back(Merged{s.name, {}, {}});
-            same = subjects.end() - 1;
-        }
-        for (const Question &q : s.questions)
-            same->questions.push_back(&q);
-        same->given.push_back(i);
-    }
+    // Subjects, merged by name, and their questions numbered in order: the
+    // questions were added in the order read, and move to the image subject
+    // by merged subject. Each question's messages come in that order too.
+    const std::vector<Parts::Merged> &subjects = p.subjects;
     if (subjects.empty())
         diag.error({}, "the set has no subjects");
     if (subjects.size() > mwd::kMaxSubjects)
         diag.error(subjects[mwd::kMaxSubjects].name.at,
                    "too many subjects: a database holds at most " + std::to_string(mwd::kMaxSubjects));
+    image.questions.reserve(std::min<size_t>(p.questions.size(), mwd::kMaxQuestions));
+    std::vector<uint32_t> numberOf(p.questions.size(), kNoQuestion);  // by question added
+    std::vector<bool> moved(p.questions.size());
+    size_t gone = 0;  // questions let go of from the front of the deque
     size_t total = 0;
-    for (const Merged &s : subjects)
-        total += s.questions.size();
-    // A set given away is let go of as the image grows: the image's list
-    // of questions is not made at its full size beside the whole set, but
-    // grows (each time taking what the set has freed) and is trimmed after.
-    if (!spent)
-        image.questions.reserve(std::min<size_t>(total, mwd::kMaxQuestions));
-    total = 0;
-    std::vector<std::pair<uint16_t, std::vector<Text>>> alsoListed;  // question number, the further subjects
-    for (size_t si = 0; si < subjects.size(); si++) {
-        const Merged &s = subjects[si];
+    for (const Parts::Merged &s : subjects) {
         if (s.name.value.empty() || s.name.value.front() == ' ' || s.name.value.back() == ' ')
             diag.error(s.name.at, "a subject name must not be empty or start or end with a space");
         CheckLength(s.name, kMaxSubjectName, "the subject name", "fit the game's question window header", diag);
         CheckSubjectDisplay(s.name, subjects.size(), m, diag);
-        if (s.questions.size() > 32767)
-            diag.error(s.questions[32767]->at, "too many questions in one subject: at most 32767");
+        if (s.count > 32767) {
+            size_t k = 32767;
+            for (const auto &[first, count] : s.parts) {
+                if (k < count) {
+                    diag.error(p.places[first + k - gone], "too many questions in one subject: at most 32767");
+                    break;
+                }
+                k -= count;
+            }
+        }
         ImageList list{s.name.value, {}};
-        std::map<std::pair<std::string, std::string>, Place> seen;
-        for (const Question *question : s.questions) {
-            const Question &q = *question;
-            if (total == mwd::kMaxQuestions)
-                diag.error(q.at, "too many questions: a database holds at most " + std::to_string(mwd::kMaxQuestions));
-            total++;
-            CheckQuestionLimits(q, diag);
-            CheckQuestionDisplay(q, m, diag);
-            auto key = std::make_pair(Lower(q.question.value), Lower(q.answer.value));
-            auto dup = seen.find(key);
-            if (dup != seen.end())
-                diag.warn(q.at, "the same question as at " + dup->second.str());
-            else
-                seen[key] = q.at;
-            if (total > mwd::kMaxQuestions)
-                continue;
-            ImageQuestion iq;
-            iq.Set(0, q.question.value);
-            if (q.hint)
-                iq.Set(1, q.hint->value);
-            if (q.reference)
-                iq.Set(2, q.reference->value);
-            for (const ExtraText &e : q.extra)
-                iq.Set(static_cast<size_t>(e.slot), e.text.value);
-            size_t slot = 8;
-            for (const Text &w : q.wrong)
-                if (slot < 15)
-                    iq.Set(slot++, w.value);
-            iq.Set(slot, q.answer.value);
-            if (!q.alsoIn.empty())
-                alsoListed.push_back({static_cast<uint16_t>(image.questions.size()), q.alsoIn});
-            list.questions.push_back(static_cast<uint16_t>(image.questions.size()));
-            image.questions.push_back(std::move(iq));
+        auto message = s.messages.begin();
+        uint32_t k = 0;
+        for (const auto &[first, count] : s.parts) {
+            for (uint32_t added = first; added < first + count; added++, k++) {
+                if (total == mwd::kMaxQuestions)
+                    diag.error(p.places[added - gone],
+                               "too many questions: a database holds at most " + std::to_string(mwd::kMaxQuestions));
+                total++;
+                for (; message != s.messages.end() && message->first == k; ++message) {
+                    if (message->second.error)
+                        diag.error(message->second.at, message->second.text);
+                    else
+                        diag.warn(message->second.at, message->second.text);
+                }
+                if (total <= mwd::kMaxQuestions) {
+                    numberOf[added] = static_cast<uint32_t>(image.questions.size());
+                    list.questions.push_back(static_cast<uint16_t>(image.questions.size()));
+                    image.questions.push_back(std::move(p.questions[added - gone]));
+                }
+                // What has moved goes, so that the image and the questions
+                // added are not held whole at once.
+                moved[added] = true;
+                while (gone < moved.size() && moved[gone]) {
+                    p.questions.pop_front();
+                    p.places.pop_front();
+                    gone++;
+                }
+            }
         }
         image.subjects.push_back(std::move(list));
-        // A set given away lets go of each subject's questions once their
-        // texts are in the image, so that the two are not held whole at once.
-        if (spent)
-            for (size_t given : s.given)
-                std::vector<Question>().swap(spent->subjects[given].questions);
+    }
+    std::deque<ImageQuestion>().swap(p.questions);
+    std::deque<Place>().swap(p.places);
+    std::vector<uint32_t>().swap(p.subjectOf);
+    // The texts were made between the records of the subjects as they were
+    // read, which are gone now, leaving the memory full of holes no page of
+    // which can go back to the system. Put away and taken out again once
+    // the holes are given back, they lie together.
+    {
+        PackedTexts packed;
+        packed.Pack(image.questions);
+        ReleaseFreedMemory();
+        packed.Unpack(image.questions);
     }
 
-    // Questions listed under further subjects: each subject's list in the
-    // order of the question numbers, as the dumper writes them back. The
-    // game gives such a question the last subject that lists it.
+    // Questions listed under further subjects, in the order of their
+    // numbers: each subject's list in the order of the question numbers, as
+    // the dumper writes them back. The game gives such a question the last
+    // subject that lists it.
+    std::vector<std::pair<uint32_t, const std::vector<Text> *>> alsoListed;
+    for (const auto &[added, alsoIn] : p.alsoListed)
+        if (numberOf[added] != kNoQuestion)
+            alsoListed.push_back({numberOf[added], &alsoIn});
+    std::sort(alsoListed.begin(), alsoListed.end());
     std::set<size_t> extended;
     for (const auto &[number, alsoIn] : alsoListed) {
         std::set<size_t> named;
-        for (const Text &name : alsoIn) {
+        for (const Text &name : *alsoIn) {
             auto it = std::find_if(image.subjects.begin(), image.subjects.end(),
                                    [&](const ImageList &l) { return l.name == name.value; });
             if (it == image.subjects.end()) {
@@ -429,12 +592,13 @@ bool BuildImageOf(const QuestionSet &set, const CompileOptions &opt, Image &imag
                 continue;
             }
             size_t s = static_cast<size_t>(it - image.subjects.begin());
-            bool home = std::find(it->questions.begin(), it->questions.end(), number) != it->questions.end();
+            auto n = static_cast<uint16_t>(number);
+            bool home = std::find(it->questions.begin(), it->questions.end(), n) != it->questions.end();
             if (home || !named.insert(s).second) {
                 diag.warn(name.at, "also-in names the subject '" + name.value + "', which lists the question already");
                 continue;
             }
-            it->questions.push_back(number);
+            it->questions.push_back(n);
             extended.insert(s);
         }
     }
@@ -457,19 +621,22 @@ bool BuildImageOf(const QuestionSet &set, const CompileOptions &opt, Image &imag
             !image.Resource(r.name))
             image.resources.push_back({r.name, r.text.value});
 
-    // The browse index, chosen from the image alone; what the set's
-    // questions took goes back to the system first.
-    if (spent) {
-        ReleaseFreedMemory();
-        image.questions.shrink_to_fit();
-    }
+    // The browse index, chosen from the image alone; what the builder
+    // took goes back to the system first, but for its estimate of the
+    // widths, which the browse words may be measured with.
+    Place firstSubject = subjects.empty() ? Place{} : subjects[0].name.at;
+    std::vector<Parts::Merged>().swap(p.subjects);
+    std::unordered_map<std::string, uint32_t>().swap(p.subjectNamed);
+    std::vector<std::pair<uint32_t, std::vector<Text>>>().swap(p.alsoListed);
+    ReleaseFreedMemory();
     if (diag.errors() == before) {
         if (set.browseGiven) {
             image.browse = GivenBrowseWords(image.questions, set.browse, m, diag);
             if (image.browse.empty() && diag.errors() == before)
                 diag.error(set.browseAt, "the browse list holds no words");
         } else {
-            image.browse = ChooseBrowseWords(image.questions, m, opt.browseWords, opt.browseBytes, opt.browseQuestions);
+            image.browse = ChooseBrowseWords(image.questions, m, p.options.browseWords, p.options.browseBytes,
+                                             p.options.browseQuestions);
             if (chosenBrowse)
                 *chosenBrowse = image.browse;
             SortBrowseWords(image.browse);
@@ -477,7 +644,7 @@ bool BuildImageOf(const QuestionSet &set, const CompileOptions &opt, Image &imag
                 ImageList stand{image.subjects[0].name, image.subjects[0].questions};
                 if (stand.questions.size() > kMaxBrowseQuestions)
                     stand.questions.resize(kMaxBrowseQuestions);
-                diag.warn(set.subjects.empty() ? Place{} : set.subjects[0].name.at,
+                diag.warn(firstSubject,
                           "no word of the questions suits the browse index; the first subject's name stands in");
                 image.browse.push_back(std::move(stand));
             }
@@ -486,12 +653,13 @@ bool BuildImageOf(const QuestionSet &set, const CompileOptions &opt, Image &imag
     return diag.errors() == before;
 }
 
-}  // namespace
-
 bool BuildImage(const QuestionSet &set, const CompileOptions &opt, Image &image, Diagnostics &diag,
                 std::vector<ImageList> *chosenBrowse)
 {
-    return BuildImageOf(set, opt, image, diag, chosenBrowse, nullptr);
+    ImageBuilder builder(opt);
+    for (const Subject &s : set.subjects)
+        builder.Add(s);
+    return builder.Finish(set, image, diag, chosenBrowse);
 }
 
 }  // namespace mwt
@@ -604,21 +772,33 @@ bool WriteImage(Image &image, std::vector<ImageList> &ranked, bool browseGiven, 
 bool CompileSet(const QuestionSet &set, const CompileOptions &options, Image &image, std::string &bytes,
                 WriteStats &stats, Diagnostics &diag)
 {
-    std::vector<ImageList> ranked;
-    if (!BuildImage(set, options, image, diag, &ranked))
-        return false;
-    return WriteImage(image, ranked, set.browseGiven, options, bytes, stats, diag);
+    ImageBuilder builder(options);
+    for (const Subject &s : set.subjects)
+        builder.Add(s);
+    return CompileSet(std::move(builder), set, image, bytes, stats, diag);
 }
 
 bool CompileSet(QuestionSet &&set, const CompileOptions &options, Image &image, std::string &bytes,
                 WriteStats &stats, Diagnostics &diag)
 {
+    // Each subject's questions are let go of once their texts are in the
+    // image, so that the two are not held whole at once.
+    ImageBuilder builder(options);
+    for (Subject &s : set.subjects) {
+        builder.Add(s);
+        std::vector<Question>().swap(s.questions);
+    }
+    return CompileSet(std::move(builder), set, image, bytes, stats, diag);
+}
+
+bool CompileSet(ImageBuilder &&built, const QuestionSet &rest, Image &image, std::string &bytes, WriteStats &stats,
+                Diagnostics &diag)
+{
+    ImageBuilder builder = std::move(built);
     std::vector<ImageList> ranked;
-    bool built = BuildImageOf(set, options, image, diag, &ranked, &set);
-    bool browseGiven = set.browseGiven;
-    set = QuestionSet{};  // the image holds the texts from here on
-    ReleaseFreedMemory();  // the set's many small blocks, before the dictionary's tables are made
-    return built && WriteImage(image, ranked, browseGiven, options, bytes, stats, diag);
+    bool ok = builder.Finish(rest, image, diag, &ranked);
+    ReleaseFreedMemory();  // the browse words' candidates, before the dictionary's tables are made
+    return ok && WriteImage(image, ranked, rest.browseGiven, builder.Options(), bytes, stats, diag);
 }
 
 }  // namespace mwt

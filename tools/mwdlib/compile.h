@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
+#include <vector>
 
 #include "tools/mwdlib/diag.h"
 #include "tools/mwdlib/image.h"
@@ -34,6 +36,33 @@ struct CompileOptions {
     size_t gameMemory = 300 * 1024;
 };
 
+// Builds a database image a subject at a time, as the inputs are read, so
+// that no whole question set is held: each subject's questions are checked
+// and their texts put in the image when it is added, and the subject itself
+// is not kept. Subjects of the same name are one subject, its questions in
+// the order added. The checks' messages are kept and told by Finish, after
+// the resources', subject by merged subject, as from a whole set.
+class ImageBuilder {
+public:
+    explicit ImageBuilder(const CompileOptions &options);
+    ImageBuilder(ImageBuilder &&) noexcept;
+    ImageBuilder &operator=(ImageBuilder &&) noexcept;
+    ~ImageBuilder();
+
+    void Add(const Subject &subject);
+    // Checks what needs the whole set and completes the image with the
+    // resources, humour rules and browse words of `rest` (its subjects are
+    // not read: they are the ones added). False when there were errors.
+    // The builder is then empty, as new.
+    bool Finish(const QuestionSet &rest, Image &image, Diagnostics &diag,
+                std::vector<ImageList> *chosenBrowse = nullptr);
+    const CompileOptions &Options() const;
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> p_;
+};
+
 // Checks `set` and builds its image. False when there were errors. The
 // browse words the compiler chose are also returned in order of preference.
 bool BuildImage(const QuestionSet &set, const CompileOptions &options, Image &image, Diagnostics &diag,
@@ -46,6 +75,10 @@ bool CompileSet(const QuestionSet &set, const CompileOptions &options, Image &im
 // The same, letting go of the set's memory once its image is built.
 bool CompileSet(QuestionSet &&set, const CompileOptions &options, Image &image, std::string &bytes,
                 WriteStats &stats, Diagnostics &diag);
+
+// The same for the subjects added to `built`, with the rest of the set.
+bool CompileSet(ImageBuilder &&built, const QuestionSet &rest, Image &image, std::string &bytes, WriteStats &stats,
+                Diagnostics &diag);
 
 // What the game's reader allocates for the tables of a database with this
 // image and dictionary, in the game's modelled memory.

@@ -171,6 +171,21 @@ void AddQuestion(QuestionSet &set, const Text &subject, Question q)
 }
 
 bool LoadInput(const std::string &path, Format format, const ImportOptions &options, QuestionSet &out,
+               Diagnostics &diag, const SubjectSink &sink)
+{
+    if (format == Format::Yaml)
+        return LoadYamlSet(path, out, diag, sink);
+    size_t had = out.subjects.size();
+    bool ok = LoadInput(path, format, options, out, diag);
+    for (size_t i = had; i < out.subjects.size(); i++) {
+        sink(std::move(out.subjects[i]));
+        out.subjects[i] = Subject{};  // given away: nothing of it is kept
+    }
+    out.subjects.resize(had);
+    return ok;
+}
+
+bool LoadInput(const std::string &path, Format format, const ImportOptions &options, QuestionSet &out,
                Diagnostics &diag)
 {
     if (format == Format::Yaml)

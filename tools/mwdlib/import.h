@@ -6,6 +6,7 @@
 
 #include "tools/mwdlib/diag.h"
 #include "tools/mwdlib/model.h"
+#include "tools/mwdlib/source_yaml.h"
 
 namespace mwt {
 
@@ -34,6 +35,11 @@ bool GuessFormat(const std::string &path, Format &format);
 // Reads one input file of the given format into `out`.
 bool LoadInput(const std::string &path, Format format, const ImportOptions &options, QuestionSet &out,
                Diagnostics &diag);
+// The same, handing the subjects to `sink` instead of keeping them in
+// `out`: the native format's as they are read, the others' once the whole
+// file is.
+bool LoadInput(const std::string &path, Format format, const ImportOptions &options, QuestionSet &out,
+               Diagnostics &diag, const SubjectSink &sink);
 
 // The readers, from text in memory (`file` names it in messages).
 bool ImportOpenTdb(const std::string &source, const std::string &file, const ImportOptions &options,

@@ -840,7 +840,8 @@ void Reader::ReadResources(const Entry &e, QuestionSet &set)
 namespace {
 
 // ParseYamlSet of the UTF-8 text `source` gives.
-bool ParseSource(Source &source, const std::string &file, QuestionSet &out, Diagnostics &diag)
+bool ParseSource(Source &source, const std::string &file, QuestionSet &out, Diagnostics &diag,
+                 const SubjectSink &sink)
 {
     int before = diag.errors();
     // The subjects are read as the YAML reader reaches them; their messages
@@ -849,7 +850,13 @@ bool ParseSource(Source &source, const std::string &file, QuestionSet &out, Diag
     Diagnostics subjectDiag;
     Reader subjectReader(file, subjectDiag);
     QuestionSet subjects;
-    Tree tree(source, [&](uint32_t item) { subjectReader.ReadSubject(Node(&tree, item), subjects); });
+    Tree tree(source, [&](uint32_t item) {
+        subjectReader.ReadSubject(Node(&tree, item), subjects);
+        if (sink && !subjects.subjects.empty()) {
+            sink(std::move(subjects.subjects.back()));
+            subjects.subjects.clear();
+        }
+    });
     try {
         std::istream in(&source);
         YAML::Parser parser(in);
@@ -904,7 +911,13 @@ bool ParseSource(Source &source, const std::string &file, QuestionSet &out, Diag
             for (Subject &s : subjects.subjects)
                 out.subjects.push_back(std::move(s));
         } else if (top.count("subjects")) {
+            size_t had = out.subjects.size();
             r.ReadSubjects(top["subjects"], out);
+            if (sink) {
+                for (size_t i = had; i < out.subjects.size(); i++)
+                    sink(std::move(out.subjects[i]));
+                out.subjects.resize(had);
+            }
         }
         if (top.count("humor"))
             r.ReadHumor(top["humor"], out);
@@ -924,10 +937,15 @@ bool ParseYamlSet(const std::string &source, const std::string &file, QuestionSe
 {
     std::string text = SourceToUtf8(source, file, diag);
     Source in(text);
-    return ParseSource(in, file, out, diag);
+    return ParseSource(in, file, out, diag, nullptr);
 }
 
 bool LoadYamlSet(const std::string &path, QuestionSet &out, Diagnostics &diag)
+{
+    return LoadYamlSet(path, out, diag, nullptr);
+}
+
+bool LoadYamlSet(const std::string &path, QuestionSet &out, Diagnostics &diag, const SubjectSink &sink)
 {
     // A file that is UTF-8 as it is read a piece at a time, as the YAML
     // reader goes; any other (a device, a pipe, one to convert, one that
@@ -935,7 +953,7 @@ bool LoadYamlSet(const std::string &path, QuestionSet &out, Diagnostics &diag)
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd >= 0 && IsUtf8File(fd) && lseek(fd, 0, SEEK_SET) == 0) {
         Source in(fd);
-        bool ok = ParseSource(in, path, out, diag);
+        bool ok = ParseSource(in, path, out, diag, sink);
         close(fd);
         return ok;
     }
@@ -950,7 +968,7 @@ bool LoadYamlSet(const std::string &path, QuestionSet &out, Diagnostics &diag)
     // The file's bytes become the text where they are already UTF-8.
     std::string text = SourceToUtf8(std::move(bytes), path, diag);
     Source in(text);
-    return ParseSource(in, path, out, diag);
+    return ParseSource(in, path, out, diag, sink);
 }
 
 }  // namespace mwt
