@@ -155,6 +155,19 @@ TEST(MwdcRoundTrip, SetAtTheFormatsLimitsOpensInTheGameWithEveryQuestion)
     int line = static_cast<int>(std::count(yaml.begin(), yaml.end(), '\n')) + 1;
     EXPECT_TRUE(over.diag.has("set.yaml:" + std::to_string(line) + ": too many questions: a database holds at most 10922"))
         << over.all().substr(0, 500);
+    // Given as a second part of the first subject, the question one too many
+    // is numbered with that subject: the last subject's last question is
+    // then the one past the limit.
+    size_t first = yaml.find("  - name: ");
+    std::string part = yaml.substr(first, yaml.find('\n', first) - first) + "\n    questions:\n";
+    mwtest::Compiled parted =
+        mwtest::CompileYaml(yaml + part + "      - question: One too many\n        answer: No\n" + humor);
+    EXPECT_FALSE(parted.ok);
+    auto lastQuestion = yaml.begin() + static_cast<long>(yaml.rfind("      - question:"));
+    int last = static_cast<int>(std::count(yaml.begin(), lastQuestion, '\n')) + 1;
+    EXPECT_EQ(parted.diag.errors(), 1);
+    EXPECT_TRUE(parted.diag.has("set.yaml:" + std::to_string(last) + ": too many questions"))
+        << parted.all().substr(0, 500);
 
     mwtest::Compiled c = mwtest::CompileYaml(yaml + humor);
     ASSERT_TRUE(c.ok) << c.all();
