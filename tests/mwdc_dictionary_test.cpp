@@ -177,6 +177,49 @@ TEST(MwdcDictionary, AnEntryStaysOnlyWhenItSavesTheTextsItsOwnBytes)
     }
 }
 
+// The texts are kept as 16-bit sequences of words while every word and
+// every phrase that can be learned fit in 16 bits: limits that allow more
+// phrases make them 32 bits wide from the start, or from the text where the
+// words reach that many. Texts met again count once more wherever they
+// come, and the words, phrases and every text come out the same.
+TEST(MwdcDictionary, TextsCountTheSameInSixteenAndThirtyTwoBits)
+{
+    std::vector<std::string> texts;
+    for (int i = 0; i < 300; i++) {
+        texts.push_back("How many moons has planet " + std::to_string(i % 90) + "?");
+        texts.push_back(i % 3 ? "Think of the rings." : "Word" + std::to_string(i) + " and more words");
+    }
+    const size_t wordsAtSwitch = 40;  // some texts in, with texts met again before and after
+    const mwt::DictionaryLimits cases[] = {
+        {},
+        {(UINT16_MAX - wordsAtSwitch) * 8, 64995},
+        {UINT16_MAX * 8, 64995},
+    };
+    std::vector<mwt::DictionaryStats> stats;
+    std::vector<std::vector<std::string>> words;
+    for (const mwt::DictionaryLimits &limits : cases) {
+        mwt::Dictionary d;
+        std::string error;
+        ASSERT_TRUE(d.Build(Views(texts), {"Planets"}, limits, error)) << error;
+        stats.push_back(d.Stats());
+        words.push_back(d.Words());
+        for (const std::string &t : texts) {
+            std::vector<uint16_t> ids;
+            ASSERT_TRUE(d.Encode(t, ids));
+            ASSERT_EQ(Join(d, ids), t);
+        }
+    }
+    for (size_t c = 1; c < stats.size(); c++) {
+        EXPECT_EQ(stats[c].tokens, stats[0].tokens) << c;
+        EXPECT_EQ(stats[c].tokenKinds, stats[0].tokenKinds) << c;
+        EXPECT_EQ(stats[c].phrases, stats[0].phrases) << c;
+        EXPECT_EQ(stats[c].idBytes, stats[0].idBytes) << c;
+        EXPECT_EQ(words[c], words[0]) << c;
+    }
+    EXPECT_GT(stats[0].tokenKinds, wordsAtSwitch);
+    EXPECT_GT(stats[0].phrases, 0u);
+}
+
 TEST(MwdcDictionary, FailsOnlyWhenTheRequiredWordsCannotFit)
 {
     std::string text = "x";

@@ -159,9 +159,10 @@ TEST(MwdcFormat, AQuestionsSlotsKeepTheirOwnTexts)
     EXPECT_NE(same, q);
 }
 
-// The questions' texts put away while the dictionary learns come back as
+// The questions and lists put away while the dictionary learns come back as
 // they were: empty and long texts, questions without any, and more than
-// one piece of the inflated text at a time.
+// one piece of the inflated text at a time; lists with empty and long
+// names, no questions and question numbers of one to three bytes.
 TEST(MwdcFormat, PackedTextsComeBackAsTheyWere)
 {
     std::vector<mwt::ImageQuestion> questions(3000);
@@ -180,10 +181,26 @@ TEST(MwdcFormat, PackedTextsComeBackAsTheyWere)
     packed.Unpack(questions);  // nothing taken: nothing changes
     EXPECT_EQ(questions, before);
     packed.Pack(questions);
-    EXPECT_NE(questions, before);
-    EXPECT_EQ(questions[5].Qci(), before[5].Qci());
+    EXPECT_TRUE(questions.empty());
     packed.Unpack(questions);
     EXPECT_EQ(questions, before);
+
+    std::vector<mwt::ImageList> lists = {{"", {}}, {"Rivers", {0, 127, 128, 16383, 16384, 65535}},
+                                         {std::string(300, 'n'), {7}}};
+    for (uint16_t i = 0; i < 2000; i++)
+        lists.push_back({"word " + std::to_string(i), std::vector<uint16_t>(i % 7, i)});
+    const std::vector<mwt::ImageList> listsBefore = lists;
+    mwt::PackedLists packedLists;
+    packedLists.Unpack(lists);  // nothing taken: nothing changes
+    EXPECT_EQ(lists, listsBefore);
+    packedLists.Pack(lists);
+    EXPECT_TRUE(lists.empty());
+    packedLists.Unpack(lists);
+    EXPECT_EQ(lists, listsBefore);
+    std::vector<mwt::ImageList> none;
+    packedLists.Pack(none);
+    packedLists.Unpack(none);
+    EXPECT_TRUE(none.empty());
 }
 
 TEST(MwdcFormat, RefusesImagesOutsideTheFormat)

@@ -666,10 +666,13 @@ bool BuildImage(const QuestionSet &set, const CompileOptions &opt, Image &image,
 
 namespace mwt {
 
-size_t GameTableMemory(const Image &image, const DictionaryStats &dictionary)
+namespace {
+
+// GameTableMemory for an image of `questions` questions, which it need not hold.
+size_t GameTableMemory(size_t questions, const Image &image, const DictionaryStats &dictionary)
 {
     auto cost = [](size_t n) { return static_cast<size_t>(LB_BlockCost(n)); };
-    size_t n = image.questions.size();
+    size_t n = questions;
     size_t m = cost(6 * n) + cost(dictionary.words * LB_FAR_POINTER) + cost(dictionary.bytes) + cost(2 * n);
     m += cost(image.subjects.size() * DB_QUESTION_LIST_SIZE);
     for (const ImageList &s : image.subjects)
@@ -678,6 +681,13 @@ size_t GameTableMemory(const Image &image, const DictionaryStats &dictionary)
     for (const ImageList &b : image.browse)
         m += cost(b.questions.size() * sizeof(uint16_t));
     return m;
+}
+
+}  // namespace
+
+size_t GameTableMemory(const Image &image, const DictionaryStats &dictionary)
+{
+    return GameTableMemory(image.questions.size(), image, dictionary);
 }
 
 namespace {
@@ -691,45 +701,70 @@ bool WriteImage(Image &image, std::vector<ImageList> &ranked, bool browseGiven, 
 {
     Dictionary dict;
     std::string error;
-    // The questions' texts are put away while the dictionary learns from
-    // the words they are cut into, and taken out again to be written.
+    if (!CheckImage(image, error)) {
+        diag.error({}, error);
+        return false;
+    }
+    // The questions and the lists are put away while the dictionary is
+    // built and the database written: the texts are read from their
+    // packed form as the dictionary cuts them into words and as they are
+    // written, and everything is taken out again at the end.
+    std::vector<std::string> required = RequiredWords(image);
     PackedTexts packed;
-    bool built = BuildDictionary(image, dict, error, {}, [&] {
-        packed.Pack(image.questions);
-        ReleaseFreedMemory();
-    });
+    PackedLists subjects, browse, wanted;
+    const size_t questions = image.questions.size();
+    packed.Pack(image.questions);
+    subjects.Pack(image.subjects);
+    browse.Pack(image.browse);
+    wanted.Pack(ranked);
+    ReleaseFreedMemory();
+    auto texts = [&](const Dictionary::EachText &each) {
+        packed.ForEach([&](const ImageQuestion &q) { ForEachTextOf(q, each); });
+    };
+    auto write = [&]() {
+        bool built = dict.Build(texts, required, {}, error);
+        std::vector<std::string>().swap(required);
+        subjects.Unpack(image.subjects);
+        browse.Unpack(image.browse);
+        if (!built) {
+            diag.error({}, error);
+            return false;
+        }
+        for (;;) {
+            size_t memory = GameTableMemory(questions, image, dict.Stats());
+            if (memory <= options.gameMemory)
+                break;
+            wanted.Unpack(ranked);  // only needed here
+            if (browseGiven || ranked.size() <= 1) {
+                diag.warn({}, "when the game opens the database, its tables take " + std::to_string(memory / 1024) +
+                                  " KB of the game's 520 KB of memory; more than " +
+                                  std::to_string(options.gameMemory / 1024) +
+                                  " KB leaves too little for the background picture and play" +
+                                  (browseGiven ? " (give fewer browse words)" : ""));
+                break;
+            }
+            // Drop the least wanted browse words until the excess is covered.
+            size_t saved = 0, excess = memory - options.gameMemory;
+            while (ranked.size() > 1 && saved < excess) {
+                saved += BrowseEntryMemory(ranked.back());
+                ranked.pop_back();
+            }
+            image.browse = ranked;
+            SortBrowseWords(image.browse);
+            dict.KeepRequired(RequiredWords(image));
+        }
+        auto each = [&](const std::function<void(const ImageQuestion &)> &f) { packed.ForEach(f); };
+        if (!WriteDatabase(image, questions, each, dict, bytes, error, &stats)) {
+            diag.error({}, error);
+            return false;
+        }
+        return true;
+    };
+    bool written = write();
+    dict = Dictionary();  // its tables go before the texts come back
+    ReleaseFreedMemory();
     packed.Unpack(image.questions);
-    if (!built) {
-        diag.error({}, error);
-        return false;
-    }
-    for (;;) {
-        size_t memory = GameTableMemory(image, dict.Stats());
-        if (memory <= options.gameMemory)
-            break;
-        if (browseGiven || ranked.size() <= 1) {
-            diag.warn({}, "when the game opens the database, its tables take " + std::to_string(memory / 1024) +
-                              " KB of the game's 520 KB of memory; more than " +
-                              std::to_string(options.gameMemory / 1024) +
-                              " KB leaves too little for the background picture and play" +
-                              (browseGiven ? " (give fewer browse words)" : ""));
-            break;
-        }
-        // Drop the least wanted browse words until the excess is covered.
-        size_t saved = 0, excess = memory - options.gameMemory;
-        while (ranked.size() > 1 && saved < excess) {
-            saved += BrowseEntryMemory(ranked.back());
-            ranked.pop_back();
-        }
-        image.browse = ranked;
-        SortBrowseWords(image.browse);
-        dict.KeepRequired(RequiredWords(image));
-    }
-    if (!WriteDatabase(image, dict, bytes, error, &stats)) {
-        diag.error({}, error);
-        return false;
-    }
-    return true;
+    return written;
 }
 
 }  // namespace

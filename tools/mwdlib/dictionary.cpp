@@ -6,8 +6,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <deque>
-#include <queue>
 #include <span>
 #include <string_view>
 #include <type_traits>
@@ -89,7 +87,13 @@ private:
 // A candidate set of entries with the way every natural word is spelled.
 struct Plan {
     std::vector<std::string> entries;                // in id order
-    std::vector<std::vector<uint32_t>> spelling;     // for each natural word (as in Kinds), entry indices
+    // For each natural word (as in Kinds), the entries that spell it: those
+    // of word k from spellingStart[k] to spellingStart[k + 1] in spellingIds.
+    std::vector<uint32_t> spellingIds, spellingStart;
+    std::span<const uint32_t> Spelling(size_t k) const
+    {
+        return {spellingIds.data() + spellingStart[k], spellingStart[k + 1] - spellingStart[k]};
+    }
     uint64_t idBytes = 0;
     size_t bytes = 0;
     size_t used = 0;  // the entries the texts use come first, then those only required
@@ -356,7 +360,8 @@ bool Finish(std::vector<std::string> entries, const Kinds &kinds, const std::vec
 {
     constexpr int kWeighings = 3;
     std::vector<int> cost(entries.size(), 1);
-    std::vector<std::vector<uint32_t>> spelling(kinds.size());
+    std::vector<uint32_t> spellingIds, spellingStart, s;
+    spellingStart.reserve(kinds.size() + 1);
     std::vector<uint64_t> use;
     std::vector<int64_t> worth;
     // Single characters and required words are never dropped: every text
@@ -370,8 +375,9 @@ bool Finish(std::vector<std::string> entries, const Kinds &kinds, const std::vec
         bool weigh = pass > 0 && pass <= kWeighings;
         use.assign(entries.size(), 0);
         worth.assign(entries.size(), 0);
+        spellingIds.clear();
+        spellingStart.assign(1, 0);
         for (size_t k = 0; k < kinds.size(); k++) {
-            std::vector<uint32_t> &s = spelling[k];
             bool spelled = weigh ? speller.SpellAndWeigh(kinds.Text(k), trie, cost,
                                                          static_cast<int64_t>(kinds.Uses(k)), s, worth)
                                  : speller.Spell(kinds.Text(k), trie, cost, s);
@@ -379,6 +385,8 @@ bool Finish(std::vector<std::string> entries, const Kinds &kinds, const std::vec
                 return false;
             for (uint32_t e : s)
                 use[e] += kinds.Uses(k);
+            spellingIds.insert(spellingIds.end(), s.begin(), s.end());
+            spellingStart.push_back(static_cast<uint32_t>(spellingIds.size()));
         }
         bool dropped = weigh && Prune(entries, fixed, worth, cost);
         std::vector<size_t> order;
@@ -404,11 +412,14 @@ bool Finish(std::vector<std::string> entries, const Kinds &kinds, const std::vec
     }
     plan.idBytes = 0;
     for (size_t k = 0; k < kinds.size(); k++)
-        for (uint32_t &e : spelling[k]) {
+        for (uint32_t i = spellingStart[k]; i < spellingStart[k + 1]; i++) {
+            uint32_t &e = spellingIds[i];
             e = newIndex[e];
             plan.idBytes += kinds.Uses(k) * (e < 127 ? 1 : 2);
         }
-    plan.spelling = std::move(spelling);
+    spellingIds.shrink_to_fit();
+    plan.spellingIds = std::move(spellingIds);
+    plan.spellingStart = std::move(spellingStart);
     plan.bytes = 0;
     for (const std::string &w : plan.entries)
         plan.bytes += Bytes(w);
@@ -460,6 +471,24 @@ public:
                 f(keys_[i], values_[i]);
     }
 
+    // Whether `more` pairs more would make the table grow.
+    bool Full(size_t more) const { return (used_ + more) * 2 > keys_.size(); }
+    size_t Used() const { return used_; }
+
+    // Lets go of the pairs whose value is 0 (they read as never seen), in a
+    // table of the size the others need.
+    void DropZeros()
+    {
+        size_t kept = 0;
+        for (size_t i = 0; i < keys_.size(); i++)
+            kept += keys_[i] != kEmpty && values_[i] > 0;
+        size_t size = 1024;
+        while ((kept + 1) * 2 > size)
+            size *= 2;
+        Grow(size, true);
+        used_ = kept;
+    }
+
 private:
     static constexpr Key kEmpty = static_cast<Key>(~Key{0});
 
@@ -472,14 +501,14 @@ private:
         return i;
     }
 
-    void Grow(size_t size)
+    void Grow(size_t size, bool dropZeros = false)
     {
         std::vector<Key> keys = std::move(keys_);
         std::vector<Value> values = std::move(values_);
         keys_.assign(size, kEmpty);
         values_.assign(size, 0);
         for (size_t i = 0; i < keys.size(); i++)
-            if (keys[i] != kEmpty) {
+            if (keys[i] != kEmpty && (!dropZeros || values[i] > 0)) {
                 size_t j = Slot(keys[i]);
                 keys_[j] = keys[i];
                 values_[j] = values[i];
@@ -541,6 +570,14 @@ public:
         firstPiece_ = sym_.size();
         use_.assign(sym_.size(), 0);
         length_.resize(words_.size());
+        // The records of pairs and the heap grow as the merges make pairs,
+        // about as many as there are sequences: room for that many is made
+        // at once (room not used takes no memory), rather than each list
+        // growing in steps and leaving the steps' blocks behind.
+        pairs_.reserve(std::max<size_t>(words_.size(), 1024));
+        heap_.reserve(std::max<size_t>(words_.size(), 1024));
+        made_.reserve(std::max<size_t>(words_.size(), 1024));
+        changed_.reserve(std::max<size_t>(words_.size(), 1024));
         // A pair used once is never merged, and the pairs there are at the
         // start are never used more (a merge only takes pairs away or makes
         // pairs with the new symbol): only the others are kept. Pieces are
@@ -555,16 +592,19 @@ public:
                 use_[static_cast<size_t>(sym)] += freq_[w];
         }
         if (mode_ == Mode::Pieces) {
-            PairMap<Key, int64_t> all;
+            // The symbols are the characters used, at most 256: every pair
+            // of them has a place in one table.
+            const size_t n = sym_.size();
+            std::vector<int64_t> all(n * n);
             for (size_t w = 0; w < words_.size(); w++) {
                 std::span<const Symbol> s = Word(w);
                 for (size_t i = 0; i + 1 < s.size(); i++)
-                    all[KeyOf(s[i], s[i + 1])] += freq_[w];
+                    all[static_cast<size_t>(s[i]) * n + static_cast<size_t>(s[i + 1])] += freq_[w];
             }
-            all.ForEach([&](Key k, int64_t c) {
-                if (c >= 2)
-                    PairAt(k).count = static_cast<Count>(c);
-            });
+            for (size_t a = 0; a < n; a++)
+                for (size_t b = 0; b < n; b++)
+                    if (all[a * n + b] >= 2)
+                        PairAt(KeyOf(static_cast<int>(a), static_cast<int>(b))).count = static_cast<Count>(all[a * n + b]);
         } else {
             // The pairs are taken in eight parts by a hash of the pair, one
             // sorted list at a time.
@@ -576,9 +616,13 @@ public:
                 for (size_t i = 0; i + 1 < s.size(); i++)
                     pairs[part(KeyOf(s[i], s[i + 1]))] += freq_[w] > 1 ? 2 : 1;
             }
+            // One list, made at the size of the largest part, serves every
+            // part: lists made and let go of between the records made would
+            // leave the memory full of holes.
+            std::vector<Key> met;
+            met.reserve(*std::max_element(pairs, pairs + kParts));
             for (int p = 0; p < kParts; p++) {
-                std::vector<Key> met;
-                met.reserve(pairs[p]);
+                met.clear();
                 for (size_t w = 0; w < words_.size(); w++) {
                     std::span<const Symbol> s = Word(w);
                     for (size_t i = 0; i + 1 < s.size(); i++) {
@@ -616,8 +660,16 @@ public:
                     }
                 }
             }
-            for (size_t p = 0; p < pairs_.size(); p++)
-                pairs_[p].words.reserve(held[p]);
+            // The lists one after the other, each at its place.
+            size_t at = 0;
+            for (size_t p = 0; p < pairs_.size(); p++) {
+                pairs_[p].at = static_cast<uint32_t>(at);
+                at += held[p];
+            }
+            // With room for the lists the first merges make: room not used
+            // yet takes no memory.
+            lists_.reserve(at + at / 4);
+            lists_.resize(at);
         }
         for (size_t w = 0; w < words_.size(); w++) {
             std::span<const Symbol> s = Word(w);
@@ -630,9 +682,8 @@ public:
         pairOf_.ForEach([&](Key k, uint32_t slot) {
             Count c = pairs_[slot - 1].count;
             if (c > 0)
-                heap_.push({c, k});
+                Push({c, k});
         });
-        seen_.assign(words_.size(), -1);
         if (mode_ == Mode::Phrases) {
             // The use that earns a one-byte id, as the symbols are now.
             std::vector<int64_t> uses = use_;
@@ -648,8 +699,9 @@ public:
     void Learn(size_t wordsLeft, size_t bytesLeft)
     {
         while (wordsLeft > 0 && !heap_.empty()) {
-            Item top = heap_.top();
-            heap_.pop();
+            std::pop_heap(heap_.begin(), heap_.end());
+            Item top = heap_.back();
+            heap_.pop_back();
             if (CountOf(top.key) != top.count)
                 continue;  // stale
             if (top.count < 2)
@@ -673,9 +725,8 @@ public:
         before_ = {};
         after_ = {};
         made_ = {};
-        affected_ = {};
+        lists_ = {};
         merged_ = {};
-        seen_ = {};
     }
 
     // The symbols learned, in the order they were made; symbol k of the
@@ -716,10 +767,12 @@ private:
     }
 
     // A pair of symbols used twice or more: how often, and the words that
-    // held it when it appeared (some may not any more).
+    // held it when it appeared (some may not any more), in the order of the
+    // words, each once: the `size` indices from `at` in lists_.
     struct Pair {
         Count count = 0;  // 0 or less: not at all
-        std::vector<WordIndex> words;
+        uint32_t at = 0;
+        uint32_t size = 0;
     };
 
     // The pair's record, made when it is not there yet.
@@ -754,9 +807,26 @@ private:
         uint32_t *slot = pairOf_.Find(key);
         if (!slot || *slot == 0)
             return;
+        forgotten_++;
+        deadInLists_ += pairs_[*slot - 1].size;
         pairs_[*slot - 1] = Pair();
         unused_.push_back(*slot);
         *slot = 0;
+    }
+
+    // Adds a pair to the heap. When the heap is full, the entries of pairs
+    // whose count has changed since (stale: they would be passed over) go
+    // first, rather than the heap growing.
+    void Push(Item item)
+    {
+        if (heap_.size() == heap_.capacity() && heap_.size() >= 4096) {
+            std::erase_if(heap_, [&](const Item &i) { return CountOf(i.key) != i.count; });
+            std::make_heap(heap_.begin(), heap_.end());
+            if (heap_.size() * 4 > heap_.capacity() * 3)
+                heap_.reserve(heap_.capacity() * 2);  // few were stale: not again at once
+        }
+        heap_.push_back(item);
+        std::push_heap(heap_.begin(), heap_.end());
     }
 
     Count CountOf(Key key) const
@@ -765,14 +835,49 @@ private:
         return slot > 0 ? pairs_[slot - 1].count : 0;
     }
 
-    std::vector<WordIndex> &Where(Key key) { return PairAt(key).words; }
-
-    // Notes that word w holds the pair; a word is noted once however often it holds it.
+    // Notes that word w holds the pair, at the end of its list, which has
+    // room for it; a word is noted once however often it holds it.
     void AddWhere(Key key, int w)
     {
-        std::vector<WordIndex> &list = Where(key);
-        if (list.empty() || list.back() != static_cast<WordIndex>(w))
-            list.push_back(static_cast<WordIndex>(w));
+        Pair &p = PairAt(key);
+        if (p.size == 0 || lists_[p.at + p.size - 1] != static_cast<WordIndex>(w))
+            lists_[p.at + p.size++] = static_cast<WordIndex>(w);
+    }
+
+    // Makes room for `more` indices at the end of lists_. The lists of pairs
+    // merged or let go of stay where they were until the room runs out or
+    // they are most of the array: then the lists still used are moved
+    // together into a new array.
+    void RoomInLists(size_t more)
+    {
+        bool mostlyDead = deadInLists_ * 2 >= lists_.size() && lists_.size() >= 65536;
+        if (lists_.size() + more <= lists_.capacity() && !mostlyDead)
+            return;
+        // The lists still used move down over the room let go of, in the
+        // order they lie in, within the array.
+        std::vector<uint32_t> order;
+        order.reserve(pairs_.size());
+        for (uint32_t r = 0; r < pairs_.size(); r++)
+            if (pairs_[r].size > 0)
+                order.push_back(r);
+        std::sort(order.begin(), order.end(), [&](uint32_t x, uint32_t y) { return pairs_[x].at < pairs_[y].at; });
+        size_t to = 0;
+        for (uint32_t r : order) {
+            Pair &p = pairs_[r];
+            std::copy(lists_.begin() + p.at, lists_.begin() + p.at + p.size, lists_.begin() + static_cast<long>(to));
+            p.at = static_cast<uint32_t>(to);
+            to += p.size;
+        }
+        lists_.resize(to);
+        deadInLists_ = 0;
+        // A much smaller array takes the place of one that is mostly room
+        // let go of; one too small for the lists to come grows.
+        if (mostlyDead || to + more > lists_.capacity()) {
+            std::vector<WordIndex> moved;
+            moved.reserve(to + more + (to + more) / 2);
+            moved.assign(lists_.begin(), lists_.end());
+            lists_ = std::move(moved);
+        }
     }
 
     static void Pairs(std::span<const Symbol> s, std::vector<Key> &p)
@@ -794,14 +899,12 @@ private:
         changed_.clear();
         made_.clear();
         // The pair is gone once merged and never made again (the pairs a
-        // merge makes hold its new symbol): its list is taken, not copied.
-        std::vector<WordIndex> &list = Where(key);
-        affected_ = std::move(list);
-        list = std::vector<WordIndex>();
-        for (int w : affected_) {
-            if (seen_[static_cast<size_t>(w)] == fresh)
-                continue;
-            seen_[static_cast<size_t>(w)] = fresh;
+        // merge makes hold its new symbol): its list is read where it is,
+        // and let go of after. No word is in it twice.
+        Pair &merging = PairAt(key);
+        const size_t listAt = merging.at, listSize = merging.size;
+        for (size_t l = listAt; l < listAt + listSize; l++) {
+            int w = static_cast<int>(lists_[l]);
             std::span<Symbol> s(words_.symbols.data() + words_.start[static_cast<size_t>(w)], length_[static_cast<size_t>(w)]);
             bool has = false;
             for (size_t i = 0; i + 1 < s.size() && !has; i++)
@@ -844,11 +947,21 @@ private:
             std::copy(merged_.begin(), merged_.end(), s.begin());
             length_[static_cast<size_t>(w)] = static_cast<uint32_t>(merged_.size());
         }
+        deadInLists_ += listSize;
+        merging.size = 0;
         // The pairs the merge made, in the words in the order met: only
         // those used twice or more are counted and their words noted, since
         // their counts grow no more.
         std::stable_sort(made_.begin(), made_.end(),
                          [](const std::pair<Key, int> &x, const std::pair<Key, int> &y) { return x.first < y.first; });
+        RoomInLists(made_.size());
+        // The pairs let go of leave the table rather than it growing, and
+        // once they are half of it, so that it can become smaller.
+        if ((pairOf_.Full(made_.size()) && forgotten_ * 4 >= pairOf_.Used()) ||
+            (forgotten_ * 2 >= pairOf_.Used() && pairOf_.Used() >= 8192)) {
+            pairOf_.DropZeros();
+            forgotten_ = 0;
+        }
         for (size_t i = 0; i < made_.size();) {
             size_t j = i;
             Count c = 0;
@@ -857,9 +970,11 @@ private:
             if (c >= 2) {
                 Pair &made = PairAt(made_[i].first);
                 made.count = c;
-                made.words.reserve(j - i);
+                made.at = static_cast<uint32_t>(lists_.size());
+                lists_.resize(lists_.size() + (j - i));
                 for (size_t k = i; k < j; k++)
                     AddWhere(made_[i].first, made_[k].second);
+                lists_.resize(made.at + made.size);
                 changed_.push_back(made_[i].first);
             }
             i = j;
@@ -871,22 +986,30 @@ private:
         for (Key k : changed_) {
             Pair *p = FindPair(k);
             if (p && p->count >= 2)
-                heap_.push({p->count, k});
+                Push({p->count, k});
             else if (p)
                 Forget(k);
         }
         // The first merges touch the most words; the room their work lists
         // took is let go of once the merges have become much smaller.
-        LetGoOfSpare(changed_, changed_.size());
-        LetGoOfSpare(made_, made_.size());
-        LetGoOfSpare(affected_, affected_.size());
+        LetGoOfSpare(changed_, changedWritten_);
+        LetGoOfSpare(made_, madeWritten_);
     }
 
+    // A work list keeps room for the largest merge (made once, so that it
+    // does not grow in steps, each leaving a block behind), but once the
+    // merges have become much smaller, the memory the large ones wrote goes
+    // back: the list is made anew with the same room, not yet written.
     template <class V>
-    static void LetGoOfSpare(V &list, size_t used)
+    static void LetGoOfSpare(V &list, size_t &written)
     {
-        if (list.capacity() * sizeof(list[0]) >= 65536 && used * 8 < list.capacity())
+        written = std::max(written, list.size());
+        if (written * sizeof(list[0]) >= 65536 && list.size() * 8 < written) {
+            size_t room = list.capacity();
             V().swap(list);
+            list.reserve(room);
+            written = 0;
+        }
     }
 
     TextList sym_;
@@ -896,14 +1019,16 @@ private:
     std::vector<uint32_t> length_;  // of each sequence as merged so far
     std::vector<Count> freq_;
     PairMap<Key, uint32_t> pairOf_;  // pair -> 1 + its index in pairs_
-    std::deque<Pair> pairs_;         // the pairs used twice or more (in blocks: no room to spare)
+    std::vector<Pair> pairs_;        // the pairs used twice or more
+    std::vector<WordIndex> lists_;   // the pairs' lists of words
+    size_t deadInLists_ = 0;         // indices in lists_ of lists let go of
     std::vector<uint32_t> unused_;   // records let go of, as 1 + their index
-    std::priority_queue<Item> heap_;
+    std::vector<Item> heap_;  // the pairs to merge, most used first; some stale
+    size_t forgotten_ = 0;    // pairs in pairOf_ let go of
     std::vector<Key> changed_, before_, after_;
     std::vector<std::pair<Key, int>> made_;  // pairs a merge makes, with their words
-    std::vector<WordIndex> affected_;
+    size_t changedWritten_ = 0, madeWritten_ = 0;  // the most of each written since made
     std::vector<Symbol> merged_;
-    std::vector<int> seen_;
     Mode mode_;
     std::vector<int64_t> use_;  // times each symbol is used
     int64_t oneByteUse_ = 1;
@@ -955,19 +1080,19 @@ std::vector<std::string> CutWords(const std::string &t)
     return out;
 }
 
-bool Dictionary::Build(std::vector<std::string_view> texts, const std::vector<std::string> &required,
-                       const DictionaryLimits &limits, std::string &error, const std::function<void()> &textsCut)
+bool Dictionary::Build(const std::vector<std::string_view> &texts, const std::vector<std::string> &required,
+                       const DictionaryLimits &limits, std::string &error)
 {
     return Build(
-        texts.size(), [&](size_t i) { return texts[i]; }, required, limits, error, [&] {
-            texts = std::vector<std::string_view>();
-            if (textsCut)
-                textsCut();
-        });
+        [&](const EachText &each) {
+            for (std::string_view t : texts)
+                each(t);
+        },
+        required, limits, error);
 }
 
-bool Dictionary::Build(size_t count, const TextAt &textAt, const std::vector<std::string> &required,
-                       const DictionaryLimits &limits, std::string &error, const std::function<void()> &textsCut)
+bool Dictionary::Build(const ForEachText &forEachText, const std::vector<std::string> &required,
+                       const DictionaryLimits &limits, std::string &error)
 {
     words_.clear();
     ids_.Clear();
@@ -980,53 +1105,101 @@ bool Dictionary::Build(size_t count, const TextAt &textAt, const std::vector<std
     phraseParts_.clear();
     stats_ = {};
     // Every text as a sequence of its natural words; texts stored more than
-    // once are one sequence used that many times.
+    // once are one sequence used that many times. The sequences are kept in
+    // 16 bits while the natural words, the phrases that can be learned and
+    // the sequences can all be told apart in 16 bits, in 32 from the text
+    // where they no longer can.
     TextList symbols;
-    Sequences<int> sequences;
+    Sequences<uint16_t> narrow;
+    Sequences<int> wide;
     std::vector<int32_t> weights;
+    const size_t phrasesToCome = limits.maxWords / 8;
+    bool isNarrow = phrasesToCome < UINT16_MAX;
     {
         // Made at the most they can take (every text a sequence of its
         // own), so that none grows: a list that grows is held twice while
         // it moves.
-        size_t words = 0;
-        for (size_t t = 0; t < count; t++)
-            ForEachWord(textAt(t), [&](std::string_view) { words++; });
-        sequences.symbols.reserve(words);
-        sequences.start.reserve(count + 1);
+        size_t words = 0, count = 0;
+        forEachText([&](std::string_view text) {
+            count++;
+            ForEachWord(text, [&](std::string_view) { words++; });
+        });
+        if (isNarrow) {
+            narrow.symbols.reserve(words);
+            narrow.start.reserve(count + 1);
+        } else {
+            wide.symbols.reserve(words);
+            wide.start.reserve(count + 1);
+        }
         weights.reserve(count);
         TextIndex symbolOf, sequenceOf;
         sequenceOf.Reserve(count);
-        std::vector<uint32_t> firstText;  // of each sequence
-        firstText.reserve(count);
         auto symbolText = [&](int k) -> std::string_view { return symbols[static_cast<size_t>(k)]; };
-        auto sequenceText = [&](int k) { return textAt(firstText[static_cast<size_t>(k)]); };
-        for (size_t t = 0; t < count; t++) {
-            std::string_view text = textAt(t);
-            int at = sequenceOf.Find(text, sequenceText);
-            if (at >= 0) {
-                weights[static_cast<size_t>(at)]++;
-                stats_.tokens += sequences.start[static_cast<size_t>(at) + 1] - sequences.start[static_cast<size_t>(at)];
-                continue;
-            }
+        // A sequence is found by the bytes of its symbols: two texts are
+        // equal when their words are.
+        auto bytesOf = [](const auto &cut, size_t from, size_t to) {
+            return std::string_view(reinterpret_cast<const char *>(cut.symbols.data() + from),
+                                    (to - from) * sizeof(cut.symbols[0]));
+        };
+        auto sequenceText = [&](int k) {
+            auto s = static_cast<size_t>(k);
+            return isNarrow ? bytesOf(narrow, narrow.start[s], narrow.start[s + 1])
+                            : bytesOf(wide, wide.start[s], wide.start[s + 1]);
+        };
+        auto widen = [&] {
+            wide.symbols.reserve(words);
+            wide.symbols.assign(narrow.symbols.begin(), narrow.symbols.end());
+            wide.start = std::move(narrow.start);
+            narrow = {};
+            isNarrow = false;
+            sequenceOf.Clear();
+            sequenceOf.Reserve(count);
+            for (size_t k = 0; k < wide.size(); k++)
+                sequenceOf.Add(static_cast<int>(k), sequenceText);
+        };
+        forEachText([&](std::string_view text) {
+            size_t from = isNarrow ? narrow.symbols.size() : wide.symbols.size();
+            size_t length = 0;
             ForEachWord(text, [&](std::string_view w) {
                 int k = symbolOf.Find(w, symbolText);
                 if (k < 0) {
                     k = static_cast<int>(symbols.size());
                     symbols.Add(w);
                     symbolOf.Add(k, symbolText);
+                    if (isNarrow && symbols.size() + phrasesToCome >= UINT16_MAX)
+                        widen();
                 }
-                sequences.symbols.push_back(k);
+                if (isNarrow)
+                    narrow.symbols.push_back(static_cast<uint16_t>(k));
+                else
+                    wide.symbols.push_back(k);
+                length++;
             });
-            sequences.End();
-            firstText.push_back(static_cast<uint32_t>(t));
-            sequenceOf.Add(static_cast<int>(sequences.size() - 1), sequenceText);
-            stats_.tokens += sequences.start.back() - sequences.start[sequences.size() - 1];
+            stats_.tokens += length;
+            std::string_view cut = isNarrow ? bytesOf(narrow, from, narrow.symbols.size())
+                                            : bytesOf(wide, from, wide.symbols.size());
+            int at = sequenceOf.Find(cut, sequenceText);
+            if (at >= 0) {
+                // Met before: its words are all known, and it is used once more.
+                weights[static_cast<size_t>(at)]++;
+                if (isNarrow)
+                    narrow.symbols.resize(from);
+                else
+                    wide.symbols.resize(from);
+                return;
+            }
             weights.push_back(1);
-        }
+            if (isNarrow) {
+                narrow.End();
+                sequenceOf.Add(static_cast<int>(narrow.size() - 1), sequenceText);
+                if (narrow.size() >= UINT16_MAX)
+                    widen();
+            } else {
+                wide.End();
+                sequenceOf.Add(static_cast<int>(wide.size() - 1), sequenceText);
+            }
+        });
     }
-    // The sequences stand for the texts from here on.
-    if (textsCut)
-        textsCut();
     stats_.tokenKinds = symbols.size();
 
     // Phrases: words that often follow each other become one word (the
@@ -1041,9 +1214,11 @@ bool Dictionary::Build(size_t count, const TextAt &textAt, const std::vector<std
         symbolText_.ShrinkToFit();
         firstPhrase_ = phraseLearner.FirstLearned();
         phraseParts_ = phraseLearner.Merges();
+        phraseOf_.reserve(phraseParts_.size());
         for (size_t m = 0; m < phraseParts_.size(); m++)
-            phraseOf_.emplace(PhraseKey(phraseParts_[m].first, phraseParts_[m].second),
-                              static_cast<int>(firstPhrase_ + m));
+            phraseOf_.emplace_back(PhraseKey(phraseParts_[m].first, phraseParts_[m].second),
+                                   static_cast<int>(firstPhrase_ + m));
+        std::sort(phraseOf_.begin(), phraseOf_.end());
         stats_.phrases = phraseParts_.size();
 
         // How often the texts now use each natural word and phrase.
@@ -1053,17 +1228,10 @@ bool Dictionary::Build(size_t count, const TextAt &textAt, const std::vector<std
             for (Symbol sym : phraseLearner.Sequence(i))
                 use[static_cast<size_t>(sym)] += static_cast<uint64_t>(w[i]);
     };
-    // In 16 bits where the natural words, the phrases that can be learned
-    // and the sequences can all be told apart in 16 bits.
-    if (symbols.size() + limits.maxWords / 8 < UINT16_MAX && sequences.size() < UINT16_MAX) {
-        Sequences<uint16_t> narrow;
-        narrow.symbols.assign(sequences.symbols.begin(), sequences.symbols.end());
-        narrow.start = std::move(sequences.start);
-        sequences = {};
+    if (isNarrow)
         learnPhrases(std::move(narrow));
-    } else {
-        learnPhrases(std::move(sequences));
-    }
+    else
+        learnPhrases(std::move(wide));
     // The words to spell; two phrases made in different ways may be one word.
     Kinds kinds(symbolText_);
     {
@@ -1200,17 +1368,18 @@ bool Dictionary::Build(size_t count, const TextAt &textAt, const std::vector<std
     usedWords_ = plan.used;
     IndexWords();
     for (size_t k = 0; k < kinds.size(); k++) {
-        const std::vector<uint32_t> &s = plan.spelling[k];
+        std::span<const uint32_t> s = plan.Spelling(k);
         if (s.size() == 1 && words_[s[0]] == kinds.Text(k))
             stats_.wholeWords++;
     }
     // Each symbol is spelled as the word of its text is.
     auto symbolText = [&](int k) -> std::string_view { return symbolText_[static_cast<size_t>(k)]; };
+    codeStart_.reserve(symbolText_.size() + 1);
     codeStart_.assign(1, 0);
     for (size_t sym = 0; sym < symbolText_.size(); sym++) {
         long kind = kinds.Find(symbolText_[sym]);
         if (kind >= 0) {
-            for (uint32_t e : plan.spelling[static_cast<size_t>(kind)])
+            for (uint32_t e : plan.Spelling(static_cast<size_t>(kind)))
                 codeIds_.push_back(static_cast<uint16_t>(e + 1));
             if (coded_.Find(symbolText_[sym], symbolText) < 0)
                 coded_.Add(static_cast<int>(sym), symbolText);
@@ -1286,8 +1455,9 @@ bool Dictionary::Encode(std::string_view text, std::vector<uint16_t> &ids) const
         for (size_t i = 0; i + 1 < seq.size(); i++) {
             if (seq[i] < 0 || seq[i + 1] < 0)
                 continue;
-            auto it = phraseOf_.find(PhraseKey(seq[i], seq[i + 1]));
-            if (it != phraseOf_.end() && (first < 0 || it->second < first))
+            uint64_t key = PhraseKey(seq[i], seq[i + 1]);
+            auto it = std::lower_bound(phraseOf_.begin(), phraseOf_.end(), std::pair<uint64_t, int>(key, INT32_MIN));
+            if (it != phraseOf_.end() && it->first == key && (first < 0 || it->second < first))
                 first = it->second;
         }
         if (first < 0)

@@ -155,15 +155,15 @@ public:
     // Builds the dictionary for `texts` (each text as often as it is stored)
     // with `required` as whole entries (subject names, browse words). False
     // with `error` set when no encoding fits the limits.
-    // `textsCut`, when given, is called once the texts are no longer read
-    // (they are cut into words), so that their owner may put them away.
-    bool Build(std::vector<std::string_view> texts, const std::vector<std::string> &required,
-               const DictionaryLimits &limits, std::string &error, const std::function<void()> &textsCut = {});
-    // The same with the `count` texts given by their index, read where their
-    // owner keeps them, instead of a list of them.
-    using TextAt = std::function<std::string_view(size_t)>;
-    bool Build(size_t count, const TextAt &textAt, const std::vector<std::string> &required,
-               const DictionaryLimits &limits, std::string &error, const std::function<void()> &textsCut = {});
+    bool Build(const std::vector<std::string_view> &texts, const std::vector<std::string> &required,
+               const DictionaryLimits &limits, std::string &error);
+    // The same with the texts given in order, each to `each`, by a routine
+    // that is called twice and gives the same texts both times: their owner
+    // may keep them packed and unpack them as they are read.
+    using EachText = std::function<void(std::string_view)>;
+    using ForEachText = std::function<void(const EachText &each)>;
+    bool Build(const ForEachText &texts, const std::vector<std::string> &required, const DictionaryLimits &limits,
+               std::string &error);
 
     // Drops the entries that no text uses and that are not in `required`
     // (a shorter list of names than the one built for); the entries the
@@ -197,7 +197,9 @@ private:
     TextIndex naturalSymbol_;  // of the natural words
     TextList symbolText_;
     size_t firstPhrase_ = 0;
-    std::unordered_map<uint64_t, int> phraseOf_;  // the two symbols -> the phrase
+    // The two symbols of each phrase and the phrase, sorted by the two (in
+    // one block: a map takes a block a phrase).
+    std::vector<std::pair<uint64_t, int>> phraseOf_;
     std::vector<std::pair<int, int>> phraseParts_;
     DictionaryStats stats_;
 };

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -67,25 +68,47 @@ private:
     uint16_t qci_ = 0;
 };
 
-// The texts of a list of questions deflated into one string, for a time
-// when they are not read (the dictionary's learning): a third of their size.
-// The questions keep which slots they have.
-class PackedTexts {
-public:
-    // Takes the questions' texts, leaving them without.
-    void Pack(std::vector<ImageQuestion> &questions);
-    // Gives the texts back to the same questions; nothing when none were taken.
-    void Unpack(std::vector<ImageQuestion> &questions);
-
-private:
-    std::string deflated_;
-    bool packed_ = false;
-};
-
 struct ImageList {
     std::string name;
     std::vector<uint16_t> questions;
     bool operator==(const ImageList &) const = default;
+};
+
+// A list of questions deflated into one string, for a time when they are not
+// read (the dictionary's learning): a third of their size, in one block, so
+// that the many small blocks their texts took, scattered between blocks that
+// stay, can go back to the system.
+class PackedTexts {
+public:
+    // Takes the questions, leaving the list empty.
+    void Pack(std::vector<ImageQuestion> &questions);
+    // Gives the questions back to the list; nothing when none were taken.
+    void Unpack(std::vector<ImageQuestion> &questions);
+    // Gives each question taken to `f` in turn, unpacked one at a time.
+    void ForEach(const std::function<void(const ImageQuestion &)> &f) const;
+
+private:
+    // Unpacks the questions, giving each to `f` in turn.
+    void Inflate(const std::function<void(ImageQuestion &)> &f) const;
+
+    std::string deflated_;
+    size_t count_ = 0;
+    bool packed_ = false;
+};
+
+// Lists of questions kept in one string, their names and question numbers
+// one after the other, for the same time and the same reason.
+class PackedLists {
+public:
+    // Takes the lists, leaving none.
+    void Pack(std::vector<ImageList> &lists);
+    // Gives the lists back; nothing when none were taken.
+    void Unpack(std::vector<ImageList> &lists);
+
+private:
+    std::string bytes_;
+    size_t count_ = 0;
+    bool packed_ = false;
 };
 
 struct Image {

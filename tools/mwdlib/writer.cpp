@@ -56,10 +56,39 @@ bool PutList(std::string &b, const ImageList &list, const Dictionary &dict, size
     return true;
 }
 
+// The question area as it is made, in blocks of 128 KB: a text that grows
+// by doubling is held twice while it moves. The blocks go one at a time as
+// they are joined to the file.
+class AreaBlocks {
+public:
+    size_t size() const { return size_; }
+    void Append(const std::string &bytes)
+    {
+        if (blocks_.empty() || blocks_.back().size() + bytes.size() > kBlock) {
+            blocks_.emplace_back();
+            blocks_.back().reserve(std::max(kBlock, bytes.size()));
+        }
+        blocks_.back() += bytes;
+        size_ += bytes.size();
+    }
+    void MoveTo(std::string &out)
+    {
+        for (std::string &b : blocks_) {
+            out += b;
+            std::string().swap(b);
+        }
+        blocks_.clear();
+    }
+
+private:
+    static constexpr size_t kBlock = 128 * 1024;
+    std::vector<std::string> blocks_;
+    size_t size_ = 0;
+};
+
 }  // namespace
 
-bool BuildDictionary(const Image &image, Dictionary &dict, std::string &error, const DictionaryLimits &limits,
-                     const std::function<void()> &textsCut)
+bool CheckImage(const Image &image, std::string &error)
 {
     const size_t n = image.questions.size();
     if (n == 0 || n > mwd::kMaxQuestions) {
@@ -76,11 +105,6 @@ bool BuildDictionary(const Image &image, Dictionary &dict, std::string &error, c
                 std::to_string(image.browse.size());
         return false;
     }
-
-    // Every text as often as it is stored, read where the image keeps it
-    // (text i is of the question whose texts start at or before it), and
-    // the names of subjects and browse words as whole entries.
-    std::vector<uint32_t> firstText(n + 1, 0);
     for (size_t q = 0; q < n; q++) {
         const ImageQuestion &iq = image.questions[q];
         if (!iq.Has(0) && iq.AnswerCount() == 0) {
@@ -98,18 +122,28 @@ bool BuildDictionary(const Image &image, Dictionary &dict, std::string &error, c
                 return false;
             }
         }
-        firstText[q + 1] = firstText[q] + static_cast<uint32_t>(std::popcount(static_cast<unsigned>(iq.Qci())));
     }
-    auto textAt = [&](size_t i) {
-        size_t q = static_cast<size_t>(std::upper_bound(firstText.begin(), firstText.end(), i) - firstText.begin()) - 1;
-        size_t k = i - firstText[q];
-        unsigned qci = image.questions[q].Qci();
-        for (size_t s = 0; s < 16; s++)
-            if ((qci >> s) & 1 && k-- == 0)
-                return image.questions[q].Slot(s);
-        return std::string_view();
+    return true;
+}
+
+void ForEachTextOf(const ImageQuestion &question, const Dictionary::EachText &each)
+{
+    for (size_t s = 0; s < 16; s++)
+        if (question.Has(s))
+            each(question.Slot(s));
+}
+
+bool BuildDictionary(const Image &image, Dictionary &dict, std::string &error, const DictionaryLimits &limits)
+{
+    if (!CheckImage(image, error))
+        return false;
+    // Every text as often as it is stored, and the names of subjects and
+    // browse words as whole entries.
+    auto texts = [&](const Dictionary::EachText &each) {
+        for (const ImageQuestion &q : image.questions)
+            ForEachTextOf(q, each);
     };
-    return dict.Build(firstText[n], textAt, RequiredWords(image), limits, error, textsCut);
+    return dict.Build(texts, RequiredWords(image), limits, error);
 }
 
 std::vector<std::string> RequiredWords(const Image &image)
@@ -132,38 +166,73 @@ bool WriteDatabase(const Image &image, std::string &bytes, std::string &error, W
 bool WriteDatabase(const Image &image, const Dictionary &dict, std::string &bytes, std::string &error,
                    WriteStats *stats)
 {
-    const size_t n = image.questions.size();
+    auto questions = [&](const std::function<void(const ImageQuestion &)> &each) {
+        for (const ImageQuestion &q : image.questions)
+            each(q);
+    };
+    return WriteDatabase(image, image.questions.size(), questions, dict, bytes, error, stats);
+}
+
+bool WriteDatabase(const Image &image, size_t count, const ForEachQuestion &questions, const Dictionary &dict,
+                   std::string &bytes, std::string &error, WriteStats *stats)
+{
+    const size_t n = count;
     size_t textBytes = 0;
     // The question area.
-    std::string area(mwd::kAreaMagic, 8);
-    Put16(area, mwd::kVersion);
+    AreaBlocks area;
+    std::string bytesOf(mwd::kAreaMagic, 8);  // of the question being written
+    Put16(bytesOf, mwd::kVersion);
+    area.Append(bytesOf);
     std::vector<std::pair<uint32_t, uint16_t>> index;
+    index.reserve(n);
     std::vector<uint16_t> ids;
-    for (size_t q = 0; q < n; q++) {
-        const ImageQuestion &iq = image.questions[q];
+    size_t q = 0;
+    bool failed = false;
+    questions([&](const ImageQuestion &iq) {
+        if (failed)
+            return;
         // Answers fill the slots from 8 on without gaps.
         int answers = iq.AnswerCount();
         for (int i = 0; i < answers; i++)
             if (!iq.Has(8 + static_cast<size_t>(i))) {
                 error = "the answers of question #" + std::to_string(q) + " do not fill the slots from 8 on";
-                return false;
+                failed = true;
+                return;
             }
         index.push_back({static_cast<uint32_t>(area.size()), iq.Qci()});
+        bytesOf.clear();
         for (size_t s = 0; s < 16; s++) {
             if (!iq.Has(s))
                 continue;
             textBytes += iq.Slot(s).size();
             if (!dict.Encode(iq.Slot(s), ids)) {
                 error = "internal error: a text of question #" + std::to_string(q) + " cannot be spelled";
-                return false;
+                failed = true;
+                return;
             }
-            Put16(area, static_cast<uint32_t>(ids.size()));
+            Put16(bytesOf, static_cast<uint32_t>(ids.size()));
             for (uint16_t id : ids)
-                PutVarint(area, id);
+                PutVarint(bytesOf, id);
         }
-    }
+        area.Append(bytesOf);
+        q++;
+    });
+    if (failed)
+        return false;
 
-    std::string out(12, '\0');  // file header, filled in at the end
+    // The file is made at its size (at most): the blocks before the area
+    // take at most these bytes.
+    size_t most = 64 + 6 * n + 6 * 5 + area.size();
+    for (const std::string &w : dict.Words())
+        most += w.size() + 1;
+    for (const auto *lists : {&image.subjects, &image.browse})
+        for (const ImageList &l : *lists)
+            most += 4 + 3 * l.questions.size();
+    for (const auto &[name, text] : image.resources)
+        most += 6 + text.size();
+    std::string out;
+    out.reserve(most);
+    out.assign(12, '\0');  // file header, filled in at the end
     out.append(mwd::kIndexMagic, 8);
     Put16(out, mwd::kVersion);
     size_t dictLinkAt = out.size();
@@ -228,9 +297,10 @@ bool WriteDatabase(const Image &image, const Dictionary &dict, std::string &byte
 
     size_t areaAt = out.size();
     Set32(out, resourceAt, offset(areaAt));
-    out += area;
+    size_t areaSize = area.size();
+    area.MoveTo(out);
     Set32(out, 0, offset(areaAt));
-    Set32(out, 4, static_cast<uint32_t>(area.size()));
+    Set32(out, 4, static_cast<uint32_t>(areaSize));
 
     if (stats) {
         stats->dictionary = dict.Stats();
@@ -240,7 +310,7 @@ bool WriteDatabase(const Image &image, const Dictionary &dict, std::string &byte
         stats->subjectBlock = browseAt - subjectAt;
         stats->browseBlock = resourceAt - browseAt;
         stats->resourceBlock = areaAt - resourceAt;
-        stats->questionArea = area.size();
+        stats->questionArea = areaSize;
         stats->textBytes = textBytes;
     }
     bytes = std::move(out);

@@ -25,9 +25,15 @@ struct WriteStats {
 // Checks the image against the limits of the format and builds the
 // dictionary of its texts, with the subject names and browse words as whole
 // entries. False with `error` set when the image breaks a limit.
-// `textsCut` is Dictionary::Build's.
-bool BuildDictionary(const Image &image, Dictionary &dict, std::string &error, const DictionaryLimits &limits = {},
-                     const std::function<void()> &textsCut = {});
+bool BuildDictionary(const Image &image, Dictionary &dict, std::string &error, const DictionaryLimits &limits = {});
+
+// The checks of BuildDictionary alone: false with `error` set when the
+// image breaks a limit of the format.
+bool CheckImage(const Image &image, std::string &error);
+
+// Gives each text of a question to `each`, in the order of its slots: the
+// order in which the dictionary reads them.
+void ForEachTextOf(const ImageQuestion &question, const Dictionary::EachText &each);
 
 // The names the dictionary must hold as whole entries: subjects and browse words.
 std::vector<std::string> RequiredWords(const Image &image);
@@ -36,6 +42,14 @@ std::vector<std::string> RequiredWords(const Image &image);
 // when the image breaks a limit of the format.
 bool WriteDatabase(const Image &image, const Dictionary &dict, std::string &bytes, std::string &error,
                    WriteStats *stats = nullptr);
+
+// The questions in order, each given to `each`.
+using ForEachQuestion = std::function<void(const std::function<void(const ImageQuestion &)> &each)>;
+
+// Writes the image with its `count` questions given by `questions` instead
+// of those the image holds (it need not hold them).
+bool WriteDatabase(const Image &image, size_t count, const ForEachQuestion &questions, const Dictionary &dict,
+                   std::string &bytes, std::string &error, WriteStats *stats = nullptr);
 
 // BuildDictionary and WriteDatabase in one.
 bool WriteDatabase(const Image &image, std::string &bytes, std::string &error, WriteStats *stats = nullptr,
