@@ -13,8 +13,8 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace mwt {
 
@@ -149,8 +149,17 @@ int FirstCharRank(const std::string &word)
 
 bool IsFillerWord(const std::string &lowerWord)
 {
-    static const std::unordered_set<std::string> words(std::begin(kFillerWords), std::end(kFillerWords));
-    return words.count(lowerWord) != 0;
+    // Sorted once into one block: a set of nodes made when the compiler
+    // first looks for a browse word would lie scattered through the memory
+    // the question set's records were freed from, keeping its pages resident
+    // while the dictionary is built.
+    static const std::vector<std::string_view> words = [] {
+        std::vector<std::string_view> w(std::begin(kFillerWords), std::end(kFillerWords));
+        std::sort(w.begin(), w.end());
+        w.erase(std::unique(w.begin(), w.end()), w.end());
+        return w;
+    }();
+    return std::binary_search(words.begin(), words.end(), std::string_view(lowerWord));
 }
 
 int BrowseWordRoom(const Metrics &metrics) { return 14 * metrics.CharWidth('W') + metrics.CharWidth(' '); }
