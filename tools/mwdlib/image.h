@@ -49,6 +49,16 @@ public:
     bool Has(size_t slot) const { return (qci_ >> slot) & 1; }
     // The slot's text; empty when the slot is absent.
     std::string_view Slot(size_t slot) const;
+    // Gives the text of each slot present to f, in slot order.
+    template <class F>
+    void ForEachText(F f) const
+    {
+        for (size_t at = 0; at < texts_.size();) {
+            size_t length = GetVarint(texts_, at);
+            f(std::string_view(texts_).substr(at, length));
+            at += length;
+        }
+    }
     void Set(size_t slot, std::string_view text);
     void Reset(size_t slot);
     // The slots present, bit k for slot k.

@@ -126,12 +126,7 @@ bool CheckImage(const Image &image, std::string &error)
     return true;
 }
 
-void ForEachTextOf(const ImageQuestion &question, const Dictionary::EachText &each)
-{
-    for (size_t s = 0; s < 16; s++)
-        if (question.Has(s))
-            each(question.Slot(s));
-}
+void ForEachTextOf(const ImageQuestion &question, const Dictionary::EachText &each) { question.ForEachText(each); }
 
 bool BuildDictionary(const Image &image, Dictionary &dict, std::string &error, const DictionaryLimits &limits)
 {
