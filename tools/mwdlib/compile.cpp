@@ -722,8 +722,7 @@ bool WriteImage(Image &image, std::vector<ImageList> &ranked, bool browseGiven, 
         packed.ForEach([&](const ImageQuestion &q) { ForEachTextOf(q, each); });
     };
     auto write = [&]() {
-        bool built = dict.Build(texts, required, {}, error);
-        std::vector<std::string>().swap(required);
+        bool built = dict.Build(texts, std::move(required), {}, error);
         subjects.Unpack(image.subjects);
         browse.Unpack(image.browse);
         if (!built) {

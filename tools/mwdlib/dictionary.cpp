@@ -822,6 +822,7 @@ private:
         if (heap_.size() == heap_.capacity() && heap_.size() >= 4096) {
             std::erase_if(heap_, [&](const Item &i) { return CountOf(i.key) != i.count; });
             std::make_heap(heap_.begin(), heap_.end());
+            ReleaseUnusedRoom(heap_);
             if (heap_.size() * 4 > heap_.capacity() * 3)
                 heap_.reserve(heap_.capacity() * 2);  // few were stale: not again at once
         }
@@ -847,7 +848,7 @@ private:
     // Makes room for `more` indices at the end of lists_. The lists of pairs
     // merged or let go of stay where they were until the room runs out or
     // they are most of the array: then the lists still used are moved
-    // together into a new array.
+    // together.
     void RoomInLists(size_t more)
     {
         bool mostlyDead = deadInLists_ * 2 >= lists_.size() && lists_.size() >= 65536;
@@ -870,9 +871,10 @@ private:
         }
         lists_.resize(to);
         deadInLists_ = 0;
-        // A much smaller array takes the place of one that is mostly room
-        // let go of; one too small for the lists to come grows.
-        if (mostlyDead || to + more > lists_.capacity()) {
+        // The room after them goes back to the system until it is used
+        // again; an array too small for the lists to come grows.
+        ReleaseUnusedRoom(lists_);
+        if (to + more > lists_.capacity()) {
             std::vector<WordIndex> moved;
             moved.reserve(to + more + (to + more) / 2);
             moved.assign(lists_.begin(), lists_.end());
@@ -952,8 +954,9 @@ private:
         // The pairs the merge made, in the words in the order met: only
         // those used twice or more are counted and their words noted, since
         // their counts grow no more.
-        std::stable_sort(made_.begin(), made_.end(),
-                         [](const std::pair<Key, int> &x, const std::pair<Key, int> &y) { return x.first < y.first; });
+        // By pair, each pair's words in the order met: the order they are
+        // in already (sorting by both needs no room for the sort).
+        std::sort(made_.begin(), made_.end());
         RoomInLists(made_.size());
         // The pairs let go of leave the table rather than it growing, and
         // once they are half of it, so that it can become smaller.
@@ -1005,10 +1008,8 @@ private:
     {
         written = std::max(written, list.size());
         if (written * sizeof(list[0]) >= 65536 && list.size() * 8 < written) {
-            size_t room = list.capacity();
-            V().swap(list);
-            list.reserve(room);
-            written = 0;
+            ReleaseUnusedRoom(list);
+            written = list.size();
         }
     }
 
@@ -1091,7 +1092,7 @@ bool Dictionary::Build(const std::vector<std::string_view> &texts, const std::ve
         required, limits, error);
 }
 
-bool Dictionary::Build(const ForEachText &forEachText, const std::vector<std::string> &required,
+bool Dictionary::Build(const ForEachText &forEachText, std::vector<std::string> required,
                        const DictionaryLimits &limits, std::string &error)
 {
     words_.clear();
@@ -1258,7 +1259,7 @@ bool Dictionary::Build(const ForEachText &forEachText, const std::vector<std::st
         v.erase(std::unique(v.begin(), v.end()), v.end());
         return v;
     };
-    const std::vector<std::string> req = sortedUnique(required);
+    const std::vector<std::string> req = sortedUnique(std::move(required));
     size_t reqBytes = 0;
     for (const std::string &w : req)
         reqBytes += Bytes(w);

@@ -162,7 +162,8 @@ public:
     // may keep them packed and unpack them as they are read.
     using EachText = std::function<void(std::string_view)>;
     using ForEachText = std::function<void(const EachText &each)>;
-    bool Build(const ForEachText &texts, const std::vector<std::string> &required, const DictionaryLimits &limits,
+    // `required` is taken, so that a list given away is let go of early.
+    bool Build(const ForEachText &texts, std::vector<std::string> required, const DictionaryLimits &limits,
                std::string &error);
 
     // Drops the entries that no text uses and that are not in `required`

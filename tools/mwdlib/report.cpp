@@ -22,25 +22,61 @@ std::string JoinedTexts(const Image &image)
     return out;
 }
 
+namespace {
+
+// Counts the bytes gzip -9 makes of the data given to it piece by piece:
+// the output passes through one small buffer instead of taking as much
+// memory as the texts, and the data need not be joined first.
+class GzipCounter {
+public:
+    GzipCounter() { ok_ = deflateInit2(&z_, 9, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) == Z_OK; }
+    ~GzipCounter()
+    {
+        if (ok_)
+            deflateEnd(&z_);
+    }
+    GzipCounter(const GzipCounter &) = delete;
+    GzipCounter &operator=(const GzipCounter &) = delete;
+
+    void Add(std::string_view data)
+    {
+        if (ok_ && !data.empty())
+            Run(data, Z_NO_FLUSH);
+    }
+    // The size of the whole; 0 when deflate failed.
+    size_t Finish()
+    {
+        if (!ok_)
+            return 0;
+        return Run({}, Z_FINISH) == Z_STREAM_END ? z_.total_out : 0;
+    }
+
+private:
+    int Run(std::string_view data, int flush)
+    {
+        z_.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.data()));
+        z_.avail_in = static_cast<uInt>(data.size());
+        int r;
+        do {
+            z_.next_out = out_;
+            z_.avail_out = sizeof out_;
+            r = deflate(&z_, flush);
+        } while (r == Z_OK && (z_.avail_in > 0 || z_.avail_out == 0 || flush == Z_FINISH));
+        return r;
+    }
+
+    z_stream z_{};
+    bool ok_ = false;
+    unsigned char out_[16384];
+};
+
+}  // namespace
+
 size_t GzipSize(const std::string &data)
 {
-    z_stream z{};
-    if (deflateInit2(&z, 9, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        return 0;
-    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.data()));
-    z.avail_in = static_cast<uInt>(data.size());
-    // Only the size is wanted: the output passes through one small buffer
-    // instead of taking as much memory as the texts.
-    unsigned char out[16384];
-    int r;
-    do {
-        z.next_out = out;
-        z.avail_out = sizeof out;
-        r = deflate(&z, Z_FINISH);
-    } while (r == Z_OK);
-    size_t size = r == Z_STREAM_END ? z.total_out : 0;
-    deflateEnd(&z);
-    return size;
+    GzipCounter gzip;
+    gzip.Add(data);
+    return gzip.Finish();
 }
 
 size_t PeakMemory()
@@ -61,8 +97,18 @@ size_t PeakMemory()
 
 std::string StatsReport(const Image &image, const WriteStats &s, size_t sourceFileBytes, const Metrics &metrics)
 {
-    std::string texts = JoinedTexts(image);
-    size_t gz = GzipSize(texts);
+    // The joined texts are counted and compressed as they are read, not
+    // made: they are as large as the questions' texts.
+    size_t joined = 0;
+    GzipCounter gzip;
+    for (const ImageQuestion &q : image.questions)
+        for (size_t slot = 0; slot < 16; slot++)
+            if (q.Has(slot)) {
+                gzip.Add(q.Slot(slot));
+                gzip.Add("\n");
+                joined += q.Slot(slot).size() + 1;
+            }
+    size_t gz = gzip.Finish();
     size_t textPart = s.dictionaryBlock + s.questionArea;
     char buf[2048];
     snprintf(buf, sizeof buf,
@@ -79,10 +125,10 @@ std::string StatsReport(const Image &image, const WriteStats &s, size_t sourceFi
              "game memory for the tables when the game opens it: %zu KB of 520 KB\n"
              "text widths: %s\n",
              image.questions.size(), image.subjects.size(), image.browse.size(), image.resources.size(),
-             sourceFileBytes, texts.size(), gz, texts.empty() ? 0.0 : 100.0 * static_cast<double>(gz) / static_cast<double>(texts.size()),
-             s.total, texts.empty() ? 0.0 : 100.0 * static_cast<double>(s.total) / static_cast<double>(texts.size()),
+             sourceFileBytes, joined, gz, joined == 0 ? 0.0 : 100.0 * static_cast<double>(gz) / static_cast<double>(joined),
+             s.total, joined == 0 ? 0.0 : 100.0 * static_cast<double>(s.total) / static_cast<double>(joined),
              s.questionIndex, s.dictionaryBlock, s.subjectBlock, s.browseBlock, s.resourceBlock, s.questionArea,
-             textPart, texts.empty() ? 0.0 : 100.0 * static_cast<double>(textPart) / static_cast<double>(texts.size()),
+             textPart, joined == 0 ? 0.0 : 100.0 * static_cast<double>(textPart) / static_cast<double>(joined),
              s.dictionary.words, s.dictionary.bytes,
              s.dictionary.pieces ? "rare words are spelled from shared pieces" : "every word is whole",
              s.dictionary.tokens, s.dictionary.tokenKinds, s.dictionary.phrases, GameTableMemory(image, s.dictionary) / 1024,
