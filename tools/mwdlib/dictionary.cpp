@@ -847,12 +847,12 @@ private:
 
     // Makes room for `more` indices at the end of lists_. The lists of pairs
     // merged or let go of stay where they were until the room runs out or
-    // they are most of the array: then the lists still used are moved
+    // they are a quarter of the array: then the lists still used are moved
     // together.
     void RoomInLists(size_t more)
     {
-        bool mostlyDead = deadInLists_ * 2 >= lists_.size() && lists_.size() >= 65536;
-        if (lists_.size() + more <= lists_.capacity() && !mostlyDead)
+        bool muchLetGo = deadInLists_ * 4 >= lists_.size() && lists_.size() >= 65536;
+        if (lists_.size() + more <= lists_.capacity() && !muchLetGo)
             return;
         // The lists still used move down over the room let go of, in the
         // order they lie in, within the array.
