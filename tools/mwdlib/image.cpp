@@ -69,7 +69,7 @@ void PackedTexts::Pack(std::vector<ImageQuestion> &questions)
 {
     deflated_.clear();
     z_stream z{};
-    if (deflateInit(&z, 3) != Z_OK)
+    if (deflateInit(&z, 1) != Z_OK)
         throw std::bad_alloc();
     char out[65536];
     // Each question's slots and its texts after their length, one question
