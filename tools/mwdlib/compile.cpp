@@ -443,9 +443,7 @@ void ImageBuilder::Add(const Subject &subject)
 bool ImageBuilder::Finish(const QuestionSet &set, Image &image, Diagnostics &diag, std::vector<ImageList> *chosenBrowse)
 {
     std::unique_ptr<Parts> parts = std::move(p_);
-    p_ = std::make_unique<Parts>();
-    p_->options = parts->options;
-    p_->metrics = parts->options.metrics ? parts->options.metrics : &p_->estimate;
+    *this = ImageBuilder(parts->options);  // empty again, for the next set
     Parts &p = *parts;
     std::vector<uint32_t>().swap(p.firsts);
 

@@ -865,7 +865,8 @@ private:
         size_t to = 0;
         for (uint32_t r : order) {
             Pair &p = pairs_[r];
-            std::copy(lists_.begin() + p.at, lists_.begin() + p.at + p.size, lists_.begin() + static_cast<long>(to));
+            if (p.at != to)  // a list already in its place stays (a copy onto itself is not allowed)
+                std::copy(lists_.begin() + p.at, lists_.begin() + p.at + p.size, lists_.begin() + static_cast<long>(to));
             p.at = static_cast<uint32_t>(to);
             to += p.size;
         }
