@@ -176,31 +176,26 @@ TEST(MwdcFormat, PackedTextsComeBackAsTheyWere)
             questions[i].Set(1, "");
         questions[i].Set(8, std::string(i % 1000 == 1 ? 8191 : next() % 20, static_cast<char>('a' + i % 26)));
     }
-    const std::vector<mwt::ImageQuestion> before = questions;
-    mwt::PackedTexts packed;
-    packed.Unpack(questions);  // nothing taken: nothing changes
-    EXPECT_EQ(questions, before);
-    packed.Pack(questions);
-    EXPECT_TRUE(questions.empty());
-    packed.Unpack(questions);
-    EXPECT_EQ(questions, before);
+    // Unpacking before anything was taken changes nothing; a packed list is
+    // empty until it comes back as it was.
+    auto roundTrip = [](auto packer, auto &values) {
+        const auto before = values;
+        packer.Unpack(values);
+        EXPECT_EQ(values, before);
+        packer.Pack(values);
+        EXPECT_TRUE(values.empty());
+        packer.Unpack(values);
+        EXPECT_EQ(values, before);
+    };
+    roundTrip(mwt::PackedTexts(), questions);
 
     std::vector<mwt::ImageList> lists = {{"", {}}, {"Rivers", {0, 127, 128, 16383, 16384, 65535}},
                                          {std::string(300, 'n'), {7}}};
     for (uint16_t i = 0; i < 2000; i++)
         lists.push_back({"word " + std::to_string(i), std::vector<uint16_t>(i % 7, i)});
-    const std::vector<mwt::ImageList> listsBefore = lists;
-    mwt::PackedLists packedLists;
-    packedLists.Unpack(lists);  // nothing taken: nothing changes
-    EXPECT_EQ(lists, listsBefore);
-    packedLists.Pack(lists);
-    EXPECT_TRUE(lists.empty());
-    packedLists.Unpack(lists);
-    EXPECT_EQ(lists, listsBefore);
+    roundTrip(mwt::PackedLists(), lists);
     std::vector<mwt::ImageList> none;
-    packedLists.Pack(none);
-    packedLists.Unpack(none);
-    EXPECT_TRUE(none.empty());
+    roundTrip(mwt::PackedLists(), none);
 }
 
 TEST(MwdcFormat, RefusesImagesOutsideTheFormat)

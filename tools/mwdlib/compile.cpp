@@ -651,13 +651,23 @@ bool ImageBuilder::Finish(const QuestionSet &set, Image &image, Diagnostics &dia
     return diag.errors() == before;
 }
 
+namespace {
+
+// A builder given every subject of `set`.
+ImageBuilder BuilderOf(const QuestionSet &set, const CompileOptions &options)
+{
+    ImageBuilder builder(options);
+    for (const Subject &s : set.subjects)
+        builder.Add(s);
+    return builder;
+}
+
+}  // namespace
+
 bool BuildImage(const QuestionSet &set, const CompileOptions &opt, Image &image, Diagnostics &diag,
                 std::vector<ImageList> *chosenBrowse)
 {
-    ImageBuilder builder(opt);
-    for (const Subject &s : set.subjects)
-        builder.Add(s);
-    return builder.Finish(set, image, diag, chosenBrowse);
+    return BuilderOf(set, opt).Finish(set, image, diag, chosenBrowse);
 }
 
 }  // namespace mwt
@@ -717,7 +727,7 @@ bool WriteImage(Image &image, std::vector<ImageList> &ranked, bool browseGiven, 
     wanted.Pack(ranked);
     ReleaseFreedMemory();
     auto texts = [&](const Dictionary::EachText &each) {
-        packed.ForEach([&](const ImageQuestion &q) { ForEachTextOf(q, each); });
+        packed.ForEach([&](const ImageQuestion &q) { q.ForEachText(each); });
     };
     auto write = [&]() {
         bool built = dict.Build(texts, std::move(required), {}, error);
@@ -769,10 +779,7 @@ bool WriteImage(Image &image, std::vector<ImageList> &ranked, bool browseGiven, 
 bool CompileSet(const QuestionSet &set, const CompileOptions &options, Image &image, std::string &bytes,
                 WriteStats &stats, Diagnostics &diag)
 {
-    ImageBuilder builder(options);
-    for (const Subject &s : set.subjects)
-        builder.Add(s);
-    return CompileSet(std::move(builder), set, image, bytes, stats, diag);
+    return CompileSet(BuilderOf(set, options), set, image, bytes, stats, diag);
 }
 
 bool CompileSet(QuestionSet &&set, const CompileOptions &options, Image &image, std::string &bytes,

@@ -10,15 +10,26 @@
 
 namespace mwt {
 
+namespace {
+
+// Gives the questions' texts to f in order, each then "\n": the source
+// text the report compares the database with.
+template <class F>
+void ForEachJoinedPiece(const Image &image, F f)
+{
+    for (const ImageQuestion &q : image.questions)
+        q.ForEachText([&](std::string_view text) {
+            f(text);
+            f("\n");
+        });
+}
+
+}  // namespace
+
 std::string JoinedTexts(const Image &image)
 {
     std::string out;
-    for (const ImageQuestion &q : image.questions)
-        for (size_t s = 0; s < 16; s++)
-            if (q.Has(s)) {
-                out += q.Slot(s);
-                out += '\n';
-            }
+    ForEachJoinedPiece(image, [&](std::string_view piece) { out += piece; });
     return out;
 }
 
@@ -101,13 +112,10 @@ std::string StatsReport(const Image &image, const WriteStats &s, size_t sourceFi
     // made: they are as large as the questions' texts.
     size_t joined = 0;
     GzipCounter gzip;
-    for (const ImageQuestion &q : image.questions)
-        for (size_t slot = 0; slot < 16; slot++)
-            if (q.Has(slot)) {
-                gzip.Add(q.Slot(slot));
-                gzip.Add("\n");
-                joined += q.Slot(slot).size() + 1;
-            }
+    ForEachJoinedPiece(image, [&](std::string_view piece) {
+        gzip.Add(piece);
+        joined += piece.size();
+    });
     size_t gz = gzip.Finish();
     size_t textPart = s.dictionaryBlock + s.questionArea;
     char buf[2048];

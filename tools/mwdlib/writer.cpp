@@ -126,8 +126,6 @@ bool CheckImage(const Image &image, std::string &error)
     return true;
 }
 
-void ForEachTextOf(const ImageQuestion &question, const Dictionary::EachText &each) { question.ForEachText(each); }
-
 bool BuildDictionary(const Image &image, Dictionary &dict, std::string &error, const DictionaryLimits &limits)
 {
     if (!CheckImage(image, error))
@@ -136,7 +134,7 @@ bool BuildDictionary(const Image &image, Dictionary &dict, std::string &error, c
     // browse words as whole entries.
     auto texts = [&](const Dictionary::EachText &each) {
         for (const ImageQuestion &q : image.questions)
-            ForEachTextOf(q, each);
+            q.ForEachText(each);
     };
     return dict.Build(texts, RequiredWords(image), limits, error);
 }

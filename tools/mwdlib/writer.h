@@ -31,10 +31,6 @@ bool BuildDictionary(const Image &image, Dictionary &dict, std::string &error, c
 // image breaks a limit of the format.
 bool CheckImage(const Image &image, std::string &error);
 
-// Gives each text of a question to `each`, in the order of its slots: the
-// order in which the dictionary reads them.
-void ForEachTextOf(const ImageQuestion &question, const Dictionary::EachText &each);
-
 // The names the dictionary must hold as whole entries: subjects and browse words.
 std::vector<std::string> RequiredWords(const Image &image);
 
