@@ -124,10 +124,11 @@ double ChildrenCpuSeconds()
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-void BM_MwdcProgramLargestSet(benchmark::State &state)
+// mwdc run as a program on `yaml`: its CPU and its peak memory against its input.
+void RunMwdc(benchmark::State &state, const std::string &yaml)
 {
     TempDir dir;
-    dir.write("largest.yaml", LargestSet());
+    dir.write("largest.yaml", yaml);
     double cpu = 0, peak = 0;
     for (auto _ : state) {
         double before = ChildrenCpuSeconds();
@@ -140,12 +141,29 @@ void BM_MwdcProgramLargestSet(benchmark::State &state)
         size_t at = r.out.find("peak memory of mwdc: ");
         peak = at == std::string::npos ? 0 : std::atof(r.out.c_str() + at + 21) * 1024;
     }
-    double input = static_cast<double>(LargestSet().size());
+    double input = static_cast<double>(yaml.size());
     state.counters["cpu_s"] = cpu;
     state.counters["peak_bytes"] = peak;
     state.counters["input_bytes"] = input;
     state.counters["peak_per_input"] = peak / input;
 }
+
+void BM_MwdcProgramLargestSet(benchmark::State &state) { RunMwdc(state, LargestSet()); }
 BENCHMARK(BM_MwdcProgramLargestSet)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same questions in one subject: mwdc compiles a subject at a time, so a
+// set of one large subject is the case where the most is held at once.
+void BM_MwdcProgramOneLargeSubject(benchmark::State &state)
+{
+    static const std::string yaml = [] {
+        GeneratedSetOptions o;
+        o.subjects = 1;
+        o.questions = 10922;
+        o.humorRules = 12;
+        return GenerateQuestionSetYaml(o);
+    }();
+    RunMwdc(state, yaml);
+}
+BENCHMARK(BM_MwdcProgramOneLargeSubject)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -201,6 +201,19 @@ public:
     }
 
     bool Empty() const { return nodes_.empty(); }
+    // Lets go of the nodes of the subjects item `n` being read, with the
+    // room they took, before what was read of it is handed on: a large
+    // subject's tree is not kept beside the image made of its questions.
+    void Forget(uint32_t n)
+    {
+        nodes_.resize(n);
+        nodes_.shrink_to_fit();
+        kids_.resize(itemKids_);
+        kids_.shrink_to_fit();
+        text_.resize(itemText_);
+        text_.shrink_to_fit();
+    }
+
     // True when the subjects list was read item by item: in the tree it is
     // an empty list.
     bool SubjectsStreamed() const { return subjects_ != kNoNode; }
@@ -853,6 +866,7 @@ bool ParseSource(Source &source, const std::string &file, QuestionSet &out, Diag
     Tree tree(source, [&](uint32_t item) {
         subjectReader.ReadSubject(Node(&tree, item), subjects);
         if (sink && !subjects.subjects.empty()) {
+            tree.Forget(item);
             sink(std::move(subjects.subjects.back()));
             subjects.subjects.clear();
         }
